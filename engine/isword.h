@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace keyloom {
+
+/// The word pattern, as a regular expression in ECMAScript syntax where "$"
+/// is the very end of the text. isenglishword() checks the same conditions
+/// directly, character by character; tests hold the two against each other.
+inline constexpr std::string_view WORD_PATTERN =
+    "^(?=.*[AEIOUYaeiouy])(?!.*(.)\\1\\1)[a-zA-Z]*[a-z][a-zA-Z]*\\n?$";
+
+/// Whether a word-list line is taken into a Word set: ASCII letters only
+/// (optionally one final line feed), a lower-case letter, a vowel, no
+/// character three times in a row, and _morelower().
+bool isenglishword(std::string_view w);
+
+/// Whether `s` is longer than twice its count of upper-case letters (a final
+/// line feed counts in the length).
+bool _morelower(std::string_view s);
+
+} // namespace keyloom

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace keyloom {
+
+enum class Compression { Plain, Xz, Gzip, Bzip2 };
+
+/// The decompressor for a file, chosen by the lower-cased ending of its name:
+/// ".xz", ".gz", ".bz2", anything else plain text. Only the last ending counts.
+Compression compression_for(std::string_view filename);
+
+/// A word list could not be opened or read. what() is the description of the
+/// failure, as shown after "Reason: " in the readers' messages.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Streams the (decompressed) text of a word list one line at a time; the
+/// whole text is never held in memory.
+class LineReader {
+public:
+    /// Opens `path` exactly as given, through the decompressor `compression`.
+    /// Throws ReadError when the file cannot be opened (missing, a folder, no
+    /// permission).
+    static std::unique_ptr<LineReader> open(const std::string &path, Compression compression);
+    /// Reads plain text from a descriptor that the reader does not own or close.
+    static std::unique_ptr<LineReader> from_fd(int fd);
+
+    virtual ~LineReader();
+
+    /// Next line without its line end; LF, CR LF and a lone CR each end a
+    /// line. `ended` is false only for a last line that no line end follows.
+    /// Returns false at the end of the text. Throws ReadError on a read error
+    /// or on data the decompressor rejects (corrupt, truncated, over its
+    /// memory limit). `line` stays valid until the next call.
+    bool next(std::string_view &line, bool &ended);
+
+protected:
+    LineReader();
+    /// Fills `buffer` with up to `capacity` bytes of text; 0 at the end.
+    virtual std::size_t read_chunk(char *buffer, std::size_t capacity) = 0;
+
+private:
+    std::string buffer_;
+    std::size_t begin_ = 0; // start of unread text in buffer_
+    std::size_t end_ = 0;   // end of valid text in buffer_
+    bool eof_ = false;
+    bool pendingCR_ = false; // a CR ended the last chunk: swallow a following LF
+};
+
+} // namespace keyloom
