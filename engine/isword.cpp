@@ -1,1 +1,58 @@
-// placeholder until this file is written
+#include "engine/isword.h"
+
+namespace keyloom {
+
+namespace {
+
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool isVowel(char c)
+{
+    switch (c) {
+    case 'A': case 'E': case 'I': case 'O': case 'U': case 'Y':
+    case 'a': case 'e': case 'i': case 'o': case 'u': case 'y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool isenglishword(std::string_view w)
+{
+    std::string_view letters = w;
+    if (!letters.empty() && letters.back() == '\n')
+        letters.remove_suffix(1);
+    if (letters.empty())
+        return false;
+
+    bool hasLower = false;
+    bool hasVowel = false;
+    std::size_t upper = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const char c = letters[i];
+        if (isLower(c))
+            hasLower = true;
+        else if (isUpper(c))
+            ++upper;
+        else
+            return false;
+        if (isVowel(c))
+            hasVowel = true;
+        if (i >= 2 && c == letters[i - 1] && c == letters[i - 2])
+            return false;
+    }
+    return hasLower && hasVowel && w.size() > 2 * upper;
+}
+
+bool _morelower(std::string_view s)
+{
+    std::size_t upper = 0;
+    for (const char c : s)
+        upper += isUpper(c) ? 1 : 0;
+    return s.size() > 2 * upper;
+}
+
+} // namespace keyloom

@@ -1,1 +1,166 @@
-// placeholder until this file is written
+#include "engine/keypad.h"
+
+#include "engine/ranking.h"
+#include "engine/wordset.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace keyloom {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool staysDigit(char d) { return d == '0' || d == '1'; }
+
+// The walk follows the letters down the word set's trie, so a letter string
+// that no word begins with is dropped together with all its extensions: it
+// could never be placed, hence the placements (and with them the Progress
+// values, the cancel checks and the lines) come in the same order as in a
+// walk that looks up every letter string.
+class Search {
+public:
+    Search(const WordSet &words, std::string digits, int minLen, bool wordsOnly, int add,
+           const CancelFlag *cancel, ProgressChannel *progress)
+        : words_(words), digits_(std::move(digits)), n_(static_cast<int>(digits_.size())),
+          minLen_(minLen), wordsOnly_(wordsOnly), add_(add), cancel_(cancel), progress_(progress)
+    {
+    }
+
+    void run() { backtrack(0); }
+
+    std::vector<std::string> rankedLines()
+    {
+        const auto text = [this](const Line &line) {
+            return std::string_view(arena_).substr(line.offset, line.length);
+        };
+        std::sort(lines_.begin(), lines_.end(), [&text](const Line &a, const Line &b) {
+            if (a.rank != b.rank)
+                return a.rank > b.rank;
+            return text(a) < text(b);
+        });
+        std::vector<std::string> out;
+        out.reserve(lines_.size());
+        for (const Line &line : lines_)
+            out.emplace_back(text(line));
+        return out;
+    }
+
+private:
+    struct Line {
+        std::size_t offset; // into arena_
+        std::uint32_t length;
+        int rank;
+    };
+
+    // current_ holds the line built so far already packed: a kept digit that
+    // follows a kept digit is appended without a dash.
+    void backtrack(int i)
+    {
+        if (i >= n_) {
+            completeLine();
+            return;
+        }
+        const char d = digits_[i];
+        const std::size_t mark = current_.size();
+        if (!wordsOnly_ || staysDigit(d)) {
+            if (!current_.empty() && !isDigit(current_.back()))
+                current_ += '-';
+            current_ += d;
+            backtrack(i + 1);
+            current_.resize(mark);
+        }
+        if (staysDigit(d))
+            return;
+        if (!current_.empty())
+            current_ += '-';
+        expandWord(i, i, WordSet::root());
+        current_.resize(mark);
+    }
+
+    // The word's letters are the tail of current_, so a placed word is
+    // already part of the line that backtrack() continues.
+    void expandWord(int start, int pos, WordSet::Node node)
+    {
+        if (pos - start >= minLen_ && words_.is_word(node)) {
+            if (progress_)
+                progress_->put(++step_);
+            if (cancel_ && cancel_->is_set())
+                throw SearchError(std::string(CANCEL_MSG));
+            ++wordsInLine_;
+            backtrack(pos);
+            --wordsInLine_;
+        }
+        if (pos >= n_ + add_)
+            return;
+        if (pos < n_) {
+            const char d = digits_[pos];
+            if (staysDigit(d))
+                return;
+            for (const char letter : DIGIT_TO_LETTERS[static_cast<std::size_t>(d - '0')])
+                tryLetter(start, pos, node, letter);
+        } else {
+            for (std::uint32_t rest = words_.child_mask(node); rest != 0; rest &= rest - 1)
+                tryLetter(start, pos, node, static_cast<char>('A' + __builtin_ctz(rest)));
+        }
+    }
+
+    void tryLetter(int start, int pos, WordSet::Node node, char letter)
+    {
+        const WordSet::Node next = words_.child(node, letter);
+        if (next == WordSet::npos)
+            return;
+        current_ += letter;
+        expandWord(start, pos + 1, next);
+        current_.pop_back();
+    }
+
+    void completeLine()
+    {
+        if (wordsInLine_ == 0)
+            return;
+        lines_.push_back({arena_.size(), static_cast<std::uint32_t>(current_.size()), _line_rank(current_)});
+        arena_ += current_;
+    }
+
+    const WordSet &words_;
+    const std::string digits_;
+    const int n_;
+    const int minLen_;
+    const bool wordsOnly_;
+    const int add_;
+    const CancelFlag *const cancel_;
+    ProgressChannel *const progress_;
+
+    std::uint64_t step_ = 0;
+    std::string current_;
+    int wordsInLine_ = 0;
+    std::string arena_; // completed lines, back to back
+    std::vector<Line> lines_;
+};
+
+} // namespace
+
+std::vector<std::string> phone_mnemonics(const WordSet &words, std::string_view number, int minLen,
+                                         bool wordsOnly, int add, const CancelFlag *cancel_event,
+                                         ProgressChannel *progress_queue)
+{
+    std::string digits;
+    for (const char c : number)
+        if (isDigit(c))
+            digits += c;
+    if (digits.size() < 2 || digits.size() > static_cast<std::size_t>(MAXDIGITS))
+        throw SearchError("PhoneNumber must contain 2-" + std::to_string(MAXDIGITS) + " digits");
+    if (minLen < 1 || minLen > MAXDIGITS)
+        throw SearchError("MINLEN must be between 1 and " + std::to_string(MAXDIGITS) + " inclusive");
+    if (add < 0 || add > 2)
+        throw SearchError("ADDTAIL must be between 0 and 2 inclusive");
+    if (static_cast<int>(digits.size()) < minLen)
+        throw SearchError("Not enought digits to satisfy MINLEN");
+
+    Search search(words, std::move(digits), minLen, wordsOnly, add, cancel_event, progress_queue);
+    search.run();
+    return search.rankedLines();
+}
+
+} // namespace keyloom

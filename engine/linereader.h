@@ -35,10 +35,16 @@ public:
 
     /// Next line without its line end; LF, CR LF and a lone CR each end a
     /// line. `ended` is false only for a last line that no line end follows.
-    /// Returns false at the end of the text. Throws ReadError on a read error
-    /// or on data the decompressor rejects (corrupt, truncated, over its
-    /// memory limit). `line` stays valid until the next call.
+    /// Returns false at the end of the text. Throws ReadError on a read error,
+    /// on data the decompressor rejects (corrupt, truncated, over its memory
+    /// limit of 128 MiB) and on a line longer than 256 MiB. `line` stays
+    /// valid until the next call.
     bool next(std::string_view &line, bool &ended);
+
+    /// The (decompressed) bytes as they come, without splitting lines, for
+    /// callers that only copy or count them; not to be mixed with next().
+    /// Returns 0 at the end; throws ReadError like next().
+    std::size_t read(char *buffer, std::size_t capacity);
 
 protected:
     LineReader();
@@ -46,7 +52,10 @@ protected:
     virtual std::size_t read_chunk(char *buffer, std::size_t capacity) = 0;
 
 private:
-    std::string buffer_;
+    void fill();
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t begin_ = 0; // start of unread text in buffer_
     std::size_t end_ = 0;   // end of valid text in buffer_
     bool eof_ = false;

@@ -55,7 +55,7 @@ public:
     /// `word`: one or more letters 'A'..'Z'; throws std::invalid_argument otherwise.
     /// Duplicates are allowed and count once.
     void add(std::string_view word);
-    WordSet build();
+    WordSet build(); ///< Leaves the builder empty.
 
 private:
     std::string arena_;

@@ -1,0 +1,113 @@
+#include "app/base/logger.h"
+
+#include "app/base/debugtrace.h"
+#include "app/base/identity.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace keyloom {
+
+namespace {
+
+QString systemText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+} // namespace
+
+Logger::Logger(const QString &name, const QString &path) : name_(name), path_(path) {}
+
+Logger::~Logger()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Logger::error(const QString &message)
+{
+    const QByteArray entry = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              + QStringLiteral(" ERROR ") + message + QLatin1Char('\n'))
+                                 .toUtf8();
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) {
+        do
+            fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            reportLost(systemText(errno));
+            return false;
+        }
+    }
+    // Unbuffered: the entry is in the file as soon as write() returns.
+    const char *data = entry.constData();
+    qsizetype left = entry.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd_);
+            fd_ = -1;
+            reportLost(systemText(error));
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+void Logger::reportLost(const QString &reason)
+{
+    writeAll(STDERR_FILENO, (name_ + QStringLiteral(": log entry lost, cannot write \"") + path_
+                             + QStringLiteral("\": ") + reason + QLatin1Char('\n'))
+                                .toUtf8());
+}
+
+Logger &logger()
+{
+    static Logger programLogger(identity()._app_name, identity().logfile);
+    return programLogger;
+}
+
+bool logError(const QString &message)
+{
+    return logger().error(message);
+}
+
+QString errorReportEntry(const QString &text)
+{
+    return errorReportEntry(text, identity()._app_name);
+}
+
+QString errorReportEntry(const QString &text, const QString &appName)
+{
+    const QString rule(79, QLatin1Char('-'));
+    return QLatin1Char('\n') + rule + QLatin1Char('\n') + appName + QStringLiteral(": ") + text
+           + QLatin1Char('\n') + rule;
+}
+
+QString unexpectedFailureReport(const QString &diagnostic)
+{
+    return unexpectedFailureReport(diagnostic, identity()._app_name);
+}
+
+QString unexpectedFailureReport(const QString &diagnostic, const QString &appName)
+{
+    const QString rule(79, QLatin1Char('='));
+    QString report = rule + QLatin1Char('\n') + appName
+                     + QStringLiteral(": Unexpected error: diagnostic information follows:\n") + diagnostic;
+    if (!report.endsWith(QLatin1Char('\n')))
+        report += QLatin1Char('\n');
+    return report + rule;
+}
+
+} // namespace keyloom

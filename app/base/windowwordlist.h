@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/base/identity.h"
+#include "engine/wordset.h"
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+namespace keyloom {
+
+using MessageSink = std::function<void(const QString &)>;
+
+/// Reads one word list for the window: "-" is standard input, any other name
+/// is made canonical first (_std_file_name) and decompressed by the ending of
+/// the canonical name. Each line loses its trailing white space; its
+/// characters count toward `readMax`, and while the running total stays
+/// within it, the line is taken in upper case when isenglishword() accepts it.
+///
+/// Never fails: when the total passes `readMax`, `showError` gets the
+/// truncation message and the words before that line are returned; when the
+/// source cannot be opened or read, `showError` gets the open-or-read
+/// message and the empty set is returned. After a read that did not fail,
+/// `dbg` gets the count line.
+WordSet readWindowWordList(const QString &filename, const MessageSink &showError, const MessageSink &dbg,
+                           qint64 readMax = READ_MAX);
+
+/// `line` without its trailing white space: ASCII and Unicode white-space
+/// characters, read as UTF-8.
+std::string_view stripTrailingWhiteSpace(std::string_view line);
+
+/// The number of characters of UTF-8 text; a byte that is not part of a
+/// valid sequence counts as one character.
+qint64 countCharacters(std::string_view text);
+
+} // namespace keyloom

@@ -1,0 +1,130 @@
+#pragma once
+
+// The main window of the desktop program.
+//
+// Processes and threads: the window lives on the GUI thread of the program's
+// process. Every search runs in a separate worker process (app/worker), at
+// most one at a time, started from our own helper executable and kept for the
+// next searches. The window hands it a search request through the worker pool;
+// the pool's own thread sends the word set (once per dictionary), waits for
+// the outcome and runs the completion handler `work_finished`, which only
+// emits `result_ready` or `error_ready`; Qt queues both to the GUI thread.
+// The Cancel flag and the Progress channel live in memory shared with the
+// worker: the window sets and clears the flag and drains the channel every
+// 100 ms, the search tests the flag and appends counts.
+//
+// Where each concern lives: construction in mainwindow.cpp; the error
+// reporter in errorreporter.cpp; the window's word-list reader in
+// wordlists.cpp; starting, stopping and showing searches in searchcontrol.cpp;
+// the option controls in searchoptions.cpp; copy, paste, select all and the
+// number history in clipboard.cpp; the actions and menus in prefs/menus.cpp.
+
+#include "app/worker/sharedcancelflag.h"
+#include "app/worker/sharedprogresschannel.h"
+#include "app/worker/workerpool.h"
+#include "engine/wordset.h"
+#include "ui/ui_mainwindow.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class QAction;
+class QClipboard;
+class QListWidgetItem;
+class QMenu;
+class QTimer;
+class DigitLimitValidator;
+class PasteAwareLineEdit;
+
+class MainWindow : public QMainWindow, public Ui_MainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    /// Logs `s` and shows it in a critical box; with `exit` the program then
+    /// ends with status 1. `s` may hold HTML markup.
+    void show_error(const QString &s, bool exit = false);
+
+    using WordSetPtr = std::shared_ptr<const keyloom::WordSet>;
+    WordSetPtr read_words(const QString &filename);
+
+signals:
+    void result_ready(const QStringList &result);
+    void error_ready(const QString &message);
+
+public slots:
+    void quit_app();
+    void on_goClicked();
+    void update_list();
+    void consume_progress();
+    void showResult(const QStringList &result);
+    void showError(const QString &message);
+    void addLetters_changed();
+    void wordsOnly_changed();
+    void on_clipboardDataChanged();
+    void minWordLen_changed();
+    void paste_to_lineEdit();
+    void set_dict_size();
+    void on_selChanged();
+    void clear_history();
+    void selectAll();
+    void copy_any_to_clipboard(QListWidgetItem *item = nullptr);
+
+public:
+    void setUiEnabled(bool b);
+    void setButton(const QString &goStop);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void create_actions();
+    void create_menus();
+    void make_room_in_history();
+    void work_finished(const keyloom::worker::SearchTask &future);
+    void connect_widgets();
+    void read_both_word_lists();
+    void connect_option_controls();
+
+public:
+    // Fields shared by the window's concerns; tests read them too.
+    std::atomic_bool _closing{false};
+    std::shared_ptr<keyloom::worker::SearchTask> future;
+    QIcon icon;
+    QClipboard *clipboard = nullptr;
+    std::unique_ptr<keyloom::worker::SharedCancelFlag> cancel_event;
+    std::unique_ptr<keyloom::worker::WorkerPool> pool;
+    PasteAwareLineEdit *lineEdit = nullptr;
+    DigitLimitValidator *validator = nullptr;
+    int add = 0;
+    WordSetPtr small_words;
+    WordSetPtr large_words;
+    WordSetPtr use_words;
+    int minLen = 3;
+    bool wordsOnly = false;
+    bool writePreferences = true;
+    std::unique_ptr<keyloom::worker::SharedProgressChannel> progress_queue;
+    QTimer *progress_timer = nullptr;
+    QListWidgetItem *progress_item = nullptr;
+
+    QAction *exit_act = nullptr;
+    QAction *copy_act = nullptr;
+    QAction *paste_lineEdit_act = nullptr;
+    QAction *selectAll_act = nullptr;
+    QAction *clear_history_act = nullptr;
+    QAction *about_qt_act = nullptr;
+    QAction *context_copy_act = nullptr;
+    QAction *context_paste_act = nullptr;
+    QAction *context_selectAll_act = nullptr;
+    QAction *menu_separator_act = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace keyloom {
+
+/// Modal boxes and the program's own exit go through these seams, so that
+/// tests can answer a box or see an exit without a human or a dead process.
+namespace seams {
+
+using CriticalBox = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
+using ProgramExit = std::function<void(int status)>;
+
+/// Shows a critical box with an OK button and waits until it is closed.
+void showCritical(QWidget *parent, const QString &title, const QString &text);
+/// An empty function restores the real box.
+void setCriticalBox(CriticalBox box);
+
+/// Ends the program with `status`; does not return unless a test replaced it.
+void exitProgram(int status);
+/// An empty function restores the real exit.
+void setProgramExit(ProgramExit exit);
+
+} // namespace seams
+} // namespace keyloom

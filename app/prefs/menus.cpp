@@ -1,0 +1,92 @@
+#include "app/base/identity.h"
+#include "app/mainwindow.h"
+#include "app/numberfield/pasteawarelineedit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction *makeAction(MainWindow *window, const QString &text, const QKeySequence &shortcut,
+                    const QString &statusTip, const QString &toolTip)
+{
+    auto *action = new QAction(text, window);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    if (!statusTip.isEmpty())
+        action->setStatusTip(statusTip);
+    if (!toolTip.isEmpty())
+        action->setToolTip(toolTip);
+    return action;
+}
+
+} // namespace
+
+void MainWindow::create_actions()
+{
+    const QString &appName = keyloom::identity()._app_name;
+
+    exit_act = makeAction(this, QStringLiteral("&Quit"), QKeySequence(Qt::Key_Exit),
+                          QStringLiteral("Close the ") + appName + QStringLiteral(" application"), {});
+    connect(exit_act, &QAction::triggered, this, &MainWindow::quit_app);
+
+    copy_act = makeAction(this, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+                          QStringLiteral("Copy the selected items in the list to the clipboard"),
+                          QStringLiteral("Copy the selected items in\nthe list to the clipboard"));
+    copy_act->setShortcutContext(Qt::WindowShortcut);
+    connect(copy_act, &QAction::triggered, this, [this] { copy_any_to_clipboard(); });
+
+    paste_lineEdit_act = makeAction(this, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+                                    QStringLiteral("Paste the clipboard contents"),
+                                    QStringLiteral("Paste the clipboard contents"));
+    paste_lineEdit_act->setShortcutContext(Qt::WindowShortcut);
+    connect(paste_lineEdit_act, &QAction::triggered, this, &MainWindow::paste_to_lineEdit);
+
+    selectAll_act = makeAction(this, QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")),
+                               QStringLiteral("Selects all items in the list"),
+                               QStringLiteral("Selects all items in the list"));
+    selectAll_act->setShortcutContext(Qt::WindowShortcut);
+    connect(selectAll_act, &QAction::triggered, this, &MainWindow::selectAll);
+
+    clear_history_act = makeAction(this, QStringLiteral("Clear History"), {},
+                                   QStringLiteral("Clear the user's past & current entries"), {});
+    connect(clear_history_act, &QAction::triggered, this, &MainWindow::clear_history);
+
+    about_qt_act = makeAction(this, QStringLiteral("About &Qt"), {},
+                              QStringLiteral("Show the Qt toolkit's About box"), {});
+    connect(about_qt_act, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    context_copy_act = new QAction(QStringLiteral("Copy"), this);
+    connect(context_copy_act, &QAction::triggered, this, [this] { copy_any_to_clipboard(); });
+    context_paste_act = new QAction(QStringLiteral("Paste"), this);
+    connect(context_paste_act, &QAction::triggered, this, &MainWindow::paste_to_lineEdit);
+    context_selectAll_act = new QAction(QStringLiteral("Select All"), this);
+    connect(context_selectAll_act, &QAction::triggered, this, &MainWindow::selectAll);
+
+    menu_separator_act = new QAction(this);
+    menu_separator_act->setSeparator(true);
+}
+
+void MainWindow::create_menus()
+{
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu->addAction(exit_act);
+
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addAction(selectAll_act);
+    editMenu->addAction(copy_act);
+    editMenu->addAction(paste_lineEdit_act);
+    editMenu->addAction(menu_separator_act);
+    editMenu->addAction(clear_history_act);
+
+    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->addAction(about_qt_act);
+
+    listWidget->addAction(context_selectAll_act);
+    listWidget->addAction(context_copy_act);
+    lineEdit->addAction(context_paste_act);
+}

@@ -1,0 +1,176 @@
+#include "app/base/debugtrace.h"
+#include "app/base/identity.h"
+#include "app/base/textformat.h"
+#include "app/mainwindow.h"
+#include "app/numberfield/pasteawarelineedit.h"
+#include "engine/keypad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+const QString kWorking = QStringLiteral("Working - words found: ");
+const QString kCancel = QString::fromLatin1(keyloom::CANCEL_MSG.data(), int(keyloom::CANCEL_MSG.size()));
+
+QStringList toStringList(const std::vector<std::string> &lines)
+{
+    QStringList list;
+    list.reserve(qsizetype(lines.size()));
+    for (const std::string &line : lines)
+        list.append(QString::fromLatin1(line.data(), qsizetype(line.size())));
+    return list;
+}
+
+} // namespace
+
+void MainWindow::on_goClicked()
+{
+    if (!goButton->isEnabled())
+        return;
+    listWidget->clear();
+    const QString label = goButton->text();
+    if (label == QLatin1String("Stop")) {
+        progress_timer->stop();
+        goButton->setEnabled(false);
+        setButton(QStringLiteral("Stopping"));
+        cancel_event->set();
+    } else if (label == QLatin1String("Go")) {
+        update_list();
+    } else {
+        show_error(QStringLiteral("goButton text \"") + label + QStringLiteral("\" is neither Go nor Stop."),
+                   true);
+    }
+}
+
+void MainWindow::update_list()
+{
+    listWidget->clear();
+    QString phoneNumber;
+    for (const QChar c : lineEdit->text())
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            phoneNumber.append(c);
+    setUiEnabled(false);
+    _closing = false;
+    cancel_event->clear();
+    while (progress_queue->get_nowait()) {
+    }
+    progress_item = new QListWidgetItem(kWorking + QLatin1Char('0'));
+    listWidget->addItem(progress_item);
+    progress_timer->start();
+
+    keyloom::worker::SearchRequest request;
+    request.words = use_words;
+    request.number = phoneNumber.toStdString();
+    request.minLen = minLen;
+    request.wordsOnly = wordsOnly;
+    request.add = add;
+    future = pool->submit(std::move(request), *cancel_event, *progress_queue);
+    future->add_done_callback([this](const keyloom::worker::SearchTask &task) { work_finished(task); });
+}
+
+void MainWindow::consume_progress()
+{
+    std::optional<std::uint64_t> latest_step;
+    while (const auto value = progress_queue->get_nowait())
+        latest_step = value;
+    if (latest_step)
+        progress_item->setText(kWorking + keyloom::withThousands(qint64(*latest_step)));
+}
+
+void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
+{
+    if (_closing)
+        return;
+    if (task.succeeded())
+        emit result_ready(toStringList(task.result()));
+    else if (!_closing)
+        emit error_ready(QString::fromStdString(task.error()));
+}
+
+void MainWindow::showResult(const QStringList &result)
+{
+    progress_timer->stop();
+    listWidget->clear();
+    keyloom::DBG(QStringLiteral("result count is ") + keyloom::withThousands(result.size()));
+    listWidget->addItems(result);
+    if (listWidget->count() == 0)
+        listWidget->addItem(QStringLiteral("[nothing found]"));
+    while (comboBox->count() > comboBox->maxCount())
+        comboBox->removeItem(comboBox->count() - 1);
+    comboBox->setFocus();
+    setUiEnabled(true);
+    goButton->setEnabled(true);
+}
+
+void MainWindow::showError(const QString &message)
+{
+    progress_timer->stop();
+    listWidget->clear();
+    if (!message.isEmpty() && message != kCancel)
+        show_error(message);
+    setUiEnabled(true);
+    goButton->setEnabled(true);
+}
+
+void MainWindow::setUiEnabled(bool b)
+{
+    editMenu->setEnabled(b);
+    helpMenu->setEnabled(b);
+    addLettersSpinBox->setEnabled(b);
+    minWordLenSpinBox->setEnabled(b);
+    lineEdit->setEnabled(b);
+    checkBoxLargeDict->setEnabled(b);
+    setButton(b ? QStringLiteral("Go") : QStringLiteral("Stop"));
+    if (b)
+        QApplication::restoreOverrideCursor();
+    else
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    QApplication::processEvents();
+}
+
+void MainWindow::setButton(const QString &goStop)
+{
+    const auto &id = keyloom::identity();
+    struct State {
+        const char *name;
+        const char *label;
+        QString color;
+        const char *toolTip;
+    };
+    const State states[] = {
+        {"Go", "Go", id.goColor, "Click to find words in the phone number."},
+        {"Stop", "Stop", id.stopColor, "Click to stop searching."},
+        {"Stopping", "Stopping...", id.stoppingColor, "Stopping..."},
+    };
+    for (const State &state : states) {
+        if (goStop == QLatin1String(state.name)) {
+            goButton->setText(QString::fromLatin1(state.label));
+            goButton->setStyleSheet(QStringLiteral("QPushButton { color: ") + state.color
+                                    + QStringLiteral("; }"));
+            goButton->setToolTip(QString::fromLatin1(state.toolTip));
+            return;
+        }
+    }
+    show_error(QStringLiteral("setButton called with \"") + goStop
+                   + QStringLiteral("\" instead of \"Go\", \"Stop\" or \"Stopping\""),
+               true);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    pool->shutdown();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::quit_app()
+{
+    keyloom::DBG(QStringLiteral("app is closing"));
+    _closing = true;
+    cancel_event->set();
+    close();
+}

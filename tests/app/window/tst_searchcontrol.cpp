@@ -1,0 +1,353 @@
+// The road of a search through the real window and the real worker process.
+
+#include "testmain.h"
+#include "windowfixture.h"
+
+#include "app/base/identity.h"
+#include "app/numberfield/pasteawarelineedit.h"
+#include "engine/keypad.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using keyloom::test::BoxRecorder;
+using keyloom::test::LogTail;
+using keyloom::test::endlessWords;
+using keyloom::test::isIdle;
+
+namespace {
+
+constexpr int kTimeout = 30000;
+
+QStringList engineLines(const MainWindow &w, const char *number)
+{
+    QStringList lines;
+    for (const std::string &line :
+         keyloom::phone_mnemonics(*w.use_words, number, w.minLen, w.wordsOnly, w.add))
+        lines.append(QString::fromStdString(line));
+    return lines;
+}
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+
+/// Starts a search that only Stop, Quit or a dead worker ends, and waits
+/// until the worker reports placed words.
+void startEndlessSearch(MainWindow &w)
+{
+    w.use_words = endlessWords();
+    w.lineEdit->setText(QStringLiteral("2222222222"));
+    QTest::mouseClick(w.goButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1
+                                 && w.listWidget->item(0)->text()
+                                        != QLatin1String("Working - words found: 0"),
+                             kTimeout);
+}
+
+} // namespace
+
+class TestSearchControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void constructionLeavesTheWindowIdle()
+    {
+        MainWindow w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Keyloom v9.32"));
+        QCOMPARE(w.minWordLenSpinBox->maximum(), keyloom::MAXDIGITS);
+        QCOMPARE(w.addLettersSpinBox->maximum(), keyloom::MAXADD);
+        // An empty number field lowers the minimum word length to the spin box's minimum.
+        QCOMPARE(w.minWordLenSpinBox->value(), 2);
+        QCOMPARE(w.minLen, 2);
+        QVERIFY(isIdle(w));
+        QCOMPARE(w.goButton->styleSheet(), QStringLiteral("QPushButton { color: forestgreen; }"));
+        QCOMPARE(w.goButton->toolTip(), QStringLiteral("Click to find words in the phone number."));
+        QCOMPARE(w.progress_timer->interval(), 100);
+        QVERIFY(!w.copy_act->isEnabled());
+        QCOMPARE(w.listWidget->count(), 0);
+        QVERIFY(w.use_words == w.small_words);
+        QVERIFY(w.small_words->size() > 100000);
+        QVERIFY(w.large_words->size() > w.small_words->size());
+    }
+
+    void searchOutcomeIsShown_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("punctuation is dropped") << "(22)8-0" << "2280" << QString();
+        QTest::newRow("ten digits") << "7325551234" << "7325551234" << QString();
+        QTest::newRow("nothing found") << "1010" << "1010" << QString();
+        QTest::newRow("empty field") << "" << "" << "PhoneNumber must contain 2-10 digits";
+        QTest::newRow("one digit") << "2" << "2" << "PhoneNumber must contain 2-10 digits";
+    }
+
+    void searchOutcomeIsShown()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, digits);
+        QFETCH(QString, error);
+
+        BoxRecorder boxes;
+        const LogTail log;
+        MainWindow w;
+        QSignalSpy results(&w, &MainWindow::result_ready);
+        QSignalSpy errors(&w, &MainWindow::error_ready);
+        w.lineEdit->setText(field);
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(results.count() + errors.count(), 1, kTimeout);
+        QTRY_VERIFY(isIdle(w));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        if (error.isEmpty()) {
+            QStringList expected = engineLines(w, digits.toLatin1().constData());
+            if (expected.isEmpty())
+                expected = QStringList{QStringLiteral("[nothing found]")};
+            QCOMPARE(rows(w.listWidget), expected);
+            QVERIFY(boxes.texts.isEmpty());
+        } else {
+            QCOMPARE(w.listWidget->count(), 0);
+            QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>") + error});
+            QCOMPARE(boxes.titles, QStringList{QStringLiteral("Keyloom Error")});
+            QVERIFY(log.text().contains(QStringLiteral("\nKeyloom: ") + error + QLatin1Char('\n')));
+        }
+    }
+
+    void searchDisablesInputsUntilItsOutcome()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        startEndlessSearch(w);
+
+        for (QWidget *input : {static_cast<QWidget *>(w.addLettersSpinBox),
+                               static_cast<QWidget *>(w.minWordLenSpinBox),
+                               static_cast<QWidget *>(w.lineEdit),
+                               static_cast<QWidget *>(w.checkBoxLargeDict)})
+            QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
+        QVERIFY(!w.editMenu->isEnabled());
+        QVERIFY(!w.helpMenu->isEnabled());
+        QVERIFY(w.fileMenu->isEnabled());
+        QVERIFY(w.checkBoxWordsOnly->isEnabled());
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stop"));
+        QVERIFY(w.goButton->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QVERIFY(w.progress_timer->isActive());
+
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QVERIFY(w.editMenu->isEnabled());
+        QVERIFY(w.checkBoxLargeDict->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void stopAnswersAtOnceAndShowsNothing()
+    {
+        BoxRecorder boxes;
+        const LogTail log;
+        MainWindow w;
+        startEndlessSearch(w);
+        QSignalSpy errors(&w, &MainWindow::error_ready);
+
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QCOMPARE(w.listWidget->count(), 0);
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
+        QCOMPARE(w.goButton->styleSheet(), QStringLiteral("QPushButton { color: coral; }"));
+        QVERIFY(!w.goButton->isEnabled());
+        QVERIFY(!w.progress_timer->isActive());
+        QVERIFY(w.cancel_event->is_set());
+
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("subprocess canceled"));
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(w.listWidget->count(), 0);
+        QVERIFY(log.text().isEmpty());
+    }
+
+    void stopAfterTheSearchFinishedStillShowsItsResults()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        w.lineEdit->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stop"));
+        // Let the worker finish without letting the window take the outcome.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!w.future->done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        QVERIFY(w.future->done());
+
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void staleProgressIsNeverShown()
+    {
+        MainWindow w;
+        for (std::uint64_t v = 999990; v <= 999999; ++v)
+            w.progress_queue->put(v);
+        w.lineEdit->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QCOMPARE(rows(w.listWidget), QStringList{QStringLiteral("Working - words found: 0")});
+        w.consume_progress();
+        QVERIFY(!w.listWidget->item(0)->text().contains(QStringLiteral("999,99")));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+    }
+
+    void progressRowShowsTheLatestCountWithSeparators()
+    {
+        MainWindow w;
+        w.progress_item = new QListWidgetItem(QStringLiteral("Working - words found: 0"));
+        w.listWidget->addItem(w.progress_item);
+
+        w.consume_progress();
+        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 0"));
+        w.progress_queue->put(999);
+        w.progress_queue->put(1000);
+        w.consume_progress();
+        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 1,000"));
+        w.consume_progress();
+        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 1,000"));
+    }
+
+    void historyKeepsTheNewestNumbers()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int total = w.comboBox->maxCount() + 3;
+        for (int i = 0; i < total; ++i) {
+            w.lineEdit->setText(QStringLiteral("22%1").arg(i, 2, 10, QLatin1Char('0')));
+            QTest::keyClick(w.lineEdit, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        }
+        QCOMPARE(w.comboBox->count(), w.comboBox->maxCount());
+        QCOMPARE(w.comboBox->itemText(0), QStringLiteral("22%1").arg(total - 1));
+    }
+
+    void goButtonLeavesTheHistoryAlone()
+    {
+        MainWindow w;
+        w.lineEdit->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(w.comboBox->count(), 0);
+    }
+
+    void wordsOnlyChangesDuringASearchWaitForTheNext()
+    {
+        MainWindow w;
+        startEndlessSearch(w);
+        QTest::mouseClick(w.checkBoxWordsOnly, Qt::LeftButton);
+        QVERIFY(w.wordsOnly);
+        QCOMPARE(w.listWidget->count(), 1);
+        QVERIFY(w.listWidget->item(0)->text().startsWith(QStringLiteral("Working - words found: ")));
+        QVERIFY(w.progress_timer->isActive());
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+
+        w.use_words = w.small_words;
+        w.lineEdit->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
+        for (const QString &row : rows(w.listWidget))
+            QVERIFY2(!row.contains(QRegularExpression(QStringLiteral("[2-9]"))), qPrintable(row));
+    }
+
+    void aKilledWorkerGivesAnErrorAndTheNextSearchWorks()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        startEndlessSearch(w);
+        const int pid = w.pool->worker_pid();
+        QVERIFY(pid > 0);
+        QVERIFY(pid != QCoreApplication::applicationPid());
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("ended unexpectedly")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(w.listWidget->count(), 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        w.use_words = w.small_words;
+        w.lineEdit->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void quittingDuringASearchShowsNothingAndLeavesNoWorker()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        w.show();
+        startEndlessSearch(w);
+        const int pid = w.pool->worker_pid();
+        QSignalSpy results(&w, &MainWindow::result_ready);
+        QSignalSpy errors(&w, &MainWindow::error_ready);
+
+        w.quit_app();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w._closing);
+        QVERIFY(w.cancel_event->is_set());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
+        QTest::qWait(200);
+        QCOMPARE(results.count() + errors.count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        QApplication::restoreOverrideCursor();
+    }
+
+    void wrongButtonStatesEndTheProgram_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("setButton") << "setButton"
+                                   << "setButton called with \"Run\" instead of \"Go\", \"Stop\" or \"Stopping\"";
+        QTest::newRow("go label") << "label" << "goButton text \"Run\" is neither Go nor Stop.";
+    }
+
+    void wrongButtonStatesEndTheProgram()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, message);
+        BoxRecorder boxes;
+        const LogTail log;
+        MainWindow w;
+        if (call == QLatin1String("setButton")) {
+            w.setButton(QStringLiteral("Run"));
+        } else {
+            w.goButton->setText(QStringLiteral("Run"));
+            w.on_goClicked();
+        }
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>") + message
+                                          + QStringLiteral("<br><br>Click Ok to close Keyloom.")});
+        QCOMPARE(boxes.exitStatuses, QList<int>{1});
+        QVERIFY(log.text().contains(QStringLiteral("Keyloom: ") + message));
+    }
+};
+
+KEYLOOM_TEST_MAIN(TestSearchControl)
+#include "tst_searchcontrol.moc"

@@ -1,0 +1,91 @@
+#pragma once
+
+// Helpers for driving the real main window in tests: a recorder for error
+// boxes and program exits, and word sets that make searches long.
+
+#include "app/base/identity.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/numberfield/pasteawarelineedit.h"
+#include "engine/wordset.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+#include <memory>
+#include <string>
+
+namespace keyloom::test {
+
+/// Answers every critical box at once and remembers its title and text;
+/// records exit requests instead of ending the test program.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        seams::setCriticalBox([this](QWidget *, const QString &title, const QString &text) {
+            titles.append(title);
+            texts.append(text);
+        });
+        seams::setProgramExit([this](int status) { exitStatuses.append(status); });
+    }
+    ~BoxRecorder()
+    {
+        seams::setCriticalBox({});
+        seams::setProgramExit({});
+    }
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    QStringList titles;
+    QStringList texts;
+    QList<int> exitStatuses;
+};
+
+/// Every word of 1 to `maxLen` letters from `letters`: on a number of 2s
+/// this places words without end, so a search runs until it is stopped.
+inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "ABC", int maxLen = 6)
+{
+    WordSetBuilder builder;
+    std::string word;
+    const auto grow = [&](const auto &self, int left) -> void {
+        for (char c : letters) {
+            word.push_back(c);
+            builder.add(word);
+            if (left > 1)
+                self(self, left - 1);
+            word.pop_back();
+        }
+    };
+    grow(grow, maxLen);
+    return std::make_shared<const WordSet>(builder.build());
+}
+
+/// What the program's log gained since the object was made. The logger keeps
+/// its file open, so tests read on from where it stood instead of removing it.
+class LogTail
+{
+public:
+    LogTail() : start_(QFileInfo(identity().logfile).size()) {}
+    QString text() const
+    {
+        QFile log(identity().logfile);
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(start_))
+            return {};
+        return QString::fromUtf8(log.readAll());
+    }
+
+private:
+    qint64 start_;
+};
+
+inline bool isIdle(const MainWindow &w)
+{
+    return w.goButton->text() == QLatin1String("Go") && w.goButton->isEnabled()
+           && w.lineEdit->isEnabled() && !w.progress_timer->isActive();
+}
+
+} // namespace keyloom::test

@@ -1,0 +1,373 @@
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/linereader.h"
+#include "engine/readwords.h"
+#include "engine/wordset.h"
+#include "fixtures.h"
+#include "testmain.h"
+
+using keyloom::Compression;
+using keyloom::LineReader;
+using keyloom::ReadError;
+using keyloom::read_words;
+
+Q_DECLARE_METATYPE(keyloom::Compression)
+
+namespace {
+
+QStringList wordsOf(const keyloom::WordSet &set)
+{
+    QStringList list;
+    for (const std::string &w : set.sorted_words())
+        list << QString::fromStdString(w);
+    return list;
+}
+
+std::string bytes(const QByteArray &a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); }
+
+// Each line with a mark for whether a line end followed it.
+QStringList lines(LineReader &reader)
+{
+    QStringList out;
+    std::string_view line;
+    bool ended = false;
+    while (reader.next(line, ended))
+        out << QString::fromLatin1(line.data(), static_cast<int>(line.size())) + (ended ? "|" : "$");
+    return out;
+}
+
+} // namespace
+
+class TestWordListReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void compressionByName_data();
+    void compressionByName();
+
+    void lineEnds_data();
+    void lineEnds();
+    void lineEndsAcrossChunks_data();
+    void lineEndsAcrossChunks();
+    void longLine();
+    void lineTooLong();
+    void rawRead();
+    void fromDescriptor();
+
+    void readsEveryFormat_data();
+    void readsEveryFormat();
+    void words_data();
+    void words();
+    void fileNamedDash();
+
+    void failures_data();
+    void failures();
+    void unreadableFile();
+
+private:
+    std::string path(const char *name) const { return bytes(QFile::encodeName(dir_->filePath(name))); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestWordListReader::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestWordListReader::compressionByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Compression>("expected");
+
+    QTest::newRow(".xz") << "words.xz" << Compression::Xz;
+    QTest::newRow(".XZ") << "WORDS.XZ" << Compression::Xz;
+    QTest::newRow(".Gz") << "words.Gz" << Compression::Gzip;
+    QTest::newRow(".txt.gz") << "words.txt.gz" << Compression::Gzip;
+    QTest::newRow(".bz2") << "dir.xz/words.bz2" << Compression::Bzip2;
+    QTest::newRow(".BZ2") << "words.BZ2" << Compression::Bzip2;
+    QTest::newRow(".gz.txt") << "list.gz.txt" << Compression::Plain;
+    QTest::newRow("no dot") << "wordsxz" << Compression::Plain;
+    QTest::newRow("trailing dot") << "words.xz." << Compression::Plain;
+    QTest::newRow(".bz") << "words.bz" << Compression::Plain;
+    QTest::newRow("dash") << "-" << Compression::Plain;
+    QTest::newRow("only the ending") << ".gz" << Compression::Gzip;
+}
+
+void TestWordListReader::compressionByName()
+{
+    QFETCH(QString, name);
+    QFETCH(Compression, expected);
+    QCOMPARE(keyloom::compression_for(name.toStdString()), expected);
+}
+
+void TestWordListReader::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected"); // "|" ended, "$" last line without an end
+
+    QTest::newRow("LF") << QByteArray("ab\ncd\n") << QStringList{"ab|", "cd|"};
+    QTest::newRow("CR LF") << QByteArray("ab\r\ncd\r\n") << QStringList{"ab|", "cd|"};
+    QTest::newRow("CR") << QByteArray("ab\rcd\r") << QStringList{"ab|", "cd|"};
+    QTest::newRow("mixed") << QByteArray("ab\rcd\r\nef\ngh") << QStringList{"ab|", "cd|", "ef|", "gh$"};
+    QTest::newRow("no final end") << QByteArray("ab\ncd") << QStringList{"ab|", "cd$"};
+    QTest::newRow("empty lines") << QByteArray("\n\r\n\r") << QStringList{"|", "|", "|"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a|", "|", "b$"};
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QStringList{"a|", "|", "b$"};
+    QTest::newRow("empty text") << QByteArray("") << QStringList{};
+    QTest::newRow("lone CR") << QByteArray("\r") << QStringList{"|"};
+    QTest::newRow("blank kept") << QByteArray("cat \n") << QStringList{"cat |"};
+}
+
+void TestWordListReader::lineEnds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    for (const Compression c : {Compression::Plain, Compression::Xz, Compression::Gzip, Compression::Bzip2}) {
+        QVERIFY(keyloom::test::write_file(path("list"), keyloom::test::compress(c, bytes(text))));
+        const auto reader = LineReader::open(path("list"), c);
+        QCOMPARE(lines(*reader), expected);
+    }
+}
+
+// A CR that ends one chunk and the LF that begins the next are one line end.
+void TestWordListReader::lineEndsAcrossChunks_data()
+{
+    QTest::addColumn<Compression>("compression");
+    QTest::newRow("plain") << Compression::Plain;
+    QTest::newRow("xz") << Compression::Xz;
+    QTest::newRow("gzip") << Compression::Gzip;
+}
+
+void TestWordListReader::lineEndsAcrossChunks()
+{
+    QFETCH(Compression, compression);
+    for (int crAt = 64 * 1024 - 3; crAt <= 64 * 1024 + 2; ++crAt) {
+        std::string text(static_cast<std::size_t>(crAt), 'x');
+        for (int i = 99; i < crAt; i += 100)
+            text[static_cast<std::size_t>(i)] = '\n';
+        text += "\r\nlast\r\n";
+        QVERIFY(keyloom::test::write_file(path("list"), keyloom::test::compress(compression, text)));
+        const auto reader = LineReader::open(path("list"), compression);
+        const QStringList got = lines(*reader);
+        QCOMPARE(got.size(), crAt / 100 + 2);
+        QCOMPARE(got.last(), QStringLiteral("last|"));
+        QCOMPARE(got[got.size() - 2], QString(crAt % 100, 'x') + "|");
+    }
+}
+
+void TestWordListReader::longLine()
+{
+    const std::string big(300 * 1000, 'q');
+    QVERIFY(keyloom::test::write_file(path("list"), "a\n" + big + "\nb"));
+    const auto reader = LineReader::open(path("list"), Compression::Plain);
+    QCOMPARE(lines(*reader), (QStringList{"a|", QString::fromStdString(big) + "|", "b$"}));
+}
+
+// A list without line ends must not make the reader take all memory.
+void TestWordListReader::lineTooLong()
+{
+    QVERIFY(keyloom::test::write_file(path("bomb.gz"),
+                                      keyloom::test::gzip_of_repeated('a', (std::size_t{256} << 20) + 1)));
+    const auto reader = LineReader::open(path("bomb.gz"), Compression::Gzip);
+    std::string_view line;
+    bool ended;
+    try {
+        reader->next(line, ended);
+        QFAIL("no ReadError");
+    } catch (const ReadError &e) {
+        QCOMPARE(e.what(), "A line is longer than 256 MiB");
+    }
+}
+
+void TestWordListReader::rawRead()
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "word" + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    QVERIFY(keyloom::test::write_file(path("list.xz"), keyloom::test::xz_compress(text)));
+    const auto reader = LineReader::open(path("list.xz"), Compression::Xz);
+    std::string got;
+    char buffer[1000];
+    while (const std::size_t n = reader->read(buffer, sizeof buffer))
+        got.append(buffer, n);
+    QCOMPARE(got.size(), text.size());
+    QVERIFY(got == text);
+}
+
+void TestWordListReader::fromDescriptor()
+{
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const char text[] = "cat\r\nDog\rowl";
+    QCOMPARE(::write(fds[1], text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+    ::close(fds[1]);
+    {
+        const auto reader = LineReader::from_fd(fds[0]);
+        QCOMPARE(lines(*reader), (QStringList{"cat|", "Dog|", "owl$"}));
+    }
+    QVERIFY(::close(fds[0]) == 0); // still open: the reader does not own it
+}
+
+void TestWordListReader::readsEveryFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Compression>("format");
+
+    QTest::newRow("plain") << "words.txt" << Compression::Plain;
+    QTest::newRow(".XZ") << "words.XZ" << Compression::Xz;
+    QTest::newRow(".Gz") << "words.Gz" << Compression::Gzip;
+    QTest::newRow(".bz2") << "words.txt.bz2" << Compression::Bzip2;
+    QTest::newRow("list.gz.txt is plain") << "list.gz.txt" << Compression::Plain;
+}
+
+void TestWordListReader::readsEveryFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(Compression, format);
+    const std::string file = path(name.toUtf8().constData());
+    QVERIFY(keyloom::test::write_file(file, keyloom::test::compress(format, "cat\nDog\nCOW\n")));
+    QCOMPARE(wordsOf(read_words(file)), (QStringList{"CAT", "DOG"}));
+
+    // Several streams or members one after another make one text.
+    const std::string twice = keyloom::test::compress(format, "cat\nDog\n") + keyloom::test::compress(format, "emu\n");
+    QVERIFY(keyloom::test::write_file(file, twice));
+    QCOMPARE(wordsOf(read_words(file)), (QStringList{"CAT", "DOG", "EMU"}));
+}
+
+void TestWordListReader::words_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("case variants") << QByteArray("Cat\ncat\nCAT\n") << QStringList{"CAT"};
+    QTest::newRow("LF") << QByteArray("cat\nDog\nowl\n") << QStringList{"CAT", "DOG", "OWL"};
+    QTest::newRow("CR LF") << QByteArray("cat\r\nDog\r\nowl\r\n") << QStringList{"CAT", "DOG", "OWL"};
+    QTest::newRow("CR") << QByteArray("cat\rDog\rowl\r") << QStringList{"CAT", "DOG", "OWL"};
+    QTest::newRow("AbCd with line end") << QByteArray("AbCd\n") << QStringList{"ABCD"};
+    QTest::newRow("AbCd with CR LF") << QByteArray("AbCd\r\n") << QStringList{"ABCD"};
+    QTest::newRow("AbCd last without end") << QByteArray("cat\nAbCd") << QStringList{"CAT"};
+    QTest::newRow("cat last without end") << QByteArray("Dog\ncat") << QStringList{"CAT", "DOG"};
+    QTest::newRow("trailing blank") << QByteArray("cat \ndog\t\n") << QStringList{};
+    QTest::newRow("empty") << QByteArray("") << QStringList{};
+    QTest::newRow("refused only") << QByteArray("CAT\naaa\ntsk\n\n") << QStringList{};
+    QTest::newRow("invalid UTF-8 skipped")
+        << QByteArray("caf\xC3\ncat\n\xFF\xFE" "dog\nemu\x80\nowl") << QStringList{"CAT", "OWL"};
+    QTest::newRow("valid UTF-8 refused") << QByteArray("na\xC3\xAFve\ncat\n") << QStringList{"CAT"};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "cat\ndog\n") << QStringList{"DOG"};
+    QTest::newRow("NUL") << QByteArray("ca\0t\ndog\n", 9) << QStringList{"DOG"};
+}
+
+void TestWordListReader::words()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    QVERIFY(keyloom::test::write_file(path("list.txt"), bytes(text)));
+    QCOMPARE(wordsOf(read_words(path("list.txt"))), expected);
+}
+
+void TestWordListReader::fileNamedDash()
+{
+    QVERIFY(keyloom::test::write_file(path("-"), "cat\n"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    QStringList got;
+    try {
+        got = wordsOf(read_words("-"));
+    } catch (...) {
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(got, QStringList{"CAT"});
+}
+
+void TestWordListReader::failures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written unless the row is "missing" or "folder"
+    QTest::addColumn<QString>("reason");
+
+    const std::string text = "cat\nDog\nowl\nemu\n";
+    const QByteArray xz = QByteArray::fromStdString(keyloom::test::xz_compress(text));
+    const QByteArray gz = QByteArray::fromStdString(keyloom::test::gzip_compress(text));
+    const QByteArray bz = QByteArray::fromStdString(keyloom::test::bzip2_compress(text));
+    auto flipped = [](QByteArray a) {
+        a[a.size() / 2] = static_cast<char>(a[a.size() / 2] ^ 0x55);
+        return a;
+    };
+    const QString corrupt = "Compressed data is corrupt";
+    const QString truncated = "Compressed data is truncated";
+
+    QTest::newRow("missing") << "missing.txt" << QByteArray() << "No such file or directory";
+    QTest::newRow("folder") << "folder" << QByteArray() << "Is a directory";
+    QTest::newRow("folder.xz") << "folder.xz" << QByteArray() << "Is a directory";
+
+    QTest::newRow("xz truncated") << "w.xz" << xz.left(xz.size() - 5) << truncated;
+    QTest::newRow("xz half") << "w.xz" << xz.left(xz.size() / 2) << truncated;
+    QTest::newRow("xz empty") << "w.xz" << QByteArray() << truncated;
+    QTest::newRow("xz corrupt") << "w.xz" << flipped(xz) << corrupt;
+    QTest::newRow("xz trailing garbage") << "w.xz" << xz + "garbage after the stream" << corrupt;
+    // Too short to be the header of a further stream.
+    QTest::newRow("xz short trailing garbage") << "w.xz" << xz + "garbage" << truncated;
+    QTest::newRow("xz not xz") << "w.xz" << QByteArray("cat\ndog\nowl\nemu\nfox\n")
+                               << "Compressed data is not in the xz format";
+    QTest::newRow("xz huge dictionary")
+        << "w.xz" << QByteArray::fromStdString(keyloom::test::xz_with_huge_dictionary(text))
+        << "xz data needs more memory than the limit of 128 MiB";
+
+    QTest::newRow("gz truncated") << "w.gz" << gz.left(gz.size() - 3) << truncated;
+    QTest::newRow("gz header only") << "w.gz" << gz.left(10) << truncated;
+    QTest::newRow("gz empty") << "w.gz" << QByteArray() << truncated;
+    QTest::newRow("gz bad check") << "w.gz" << gz.left(gz.size() - 8) + "\x01\x02\x03\x04" + gz.right(4)
+                                  << corrupt + " (incorrect data check)";
+    QTest::newRow("gz trailing garbage") << "w.gz" << gz + "garbage!" << corrupt + " (incorrect header check)";
+    QTest::newRow("gz not gzip") << "w.gz" << QByteArray("cat\ndog\n") << corrupt + " (incorrect header check)";
+
+    QTest::newRow("bz2 truncated") << "w.bz2" << bz.left(bz.size() - 4) << truncated;
+    QTest::newRow("bz2 empty") << "w.bz2" << QByteArray() << truncated;
+    QTest::newRow("bz2 corrupt") << "w.bz2" << flipped(bz) << corrupt;
+    QTest::newRow("bz2 trailing garbage") << "w.bz2" << bz + "garbage!"
+                                          << "Compressed data is not in the bzip2 format";
+    QTest::newRow("bz2 not bzip2") << "w.bz2" << QByteArray("cat\ndog\n")
+                                   << "Compressed data is not in the bzip2 format";
+}
+
+void TestWordListReader::failures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const std::string file = path(name.toUtf8().constData());
+    if (name.startsWith("folder"))
+        QVERIFY(QDir(dir_->path()).mkdir(name));
+    else if (name != "missing.txt")
+        QVERIFY(keyloom::test::write_file(file, bytes(content)));
+    try {
+        read_words(file);
+        QFAIL("no ReadError");
+    } catch (const ReadError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), reason);
+    }
+}
+
+void TestWordListReader::unreadableFile()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads every file");
+    QVERIFY(keyloom::test::write_file(path("secret.txt"), "cat\n"));
+    QVERIFY(::chmod(path("secret.txt").c_str(), 0) == 0);
+    try {
+        read_words(path("secret.txt"));
+        QFAIL("no ReadError");
+    } catch (const ReadError &e) {
+        QCOMPARE(e.what(), "Permission denied");
+    }
+}
+
+KEYLOOM_TEST_MAIN(TestWordListReader)
+#include "tst_wordlistreader.moc"

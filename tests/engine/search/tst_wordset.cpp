@@ -1,0 +1,307 @@
+#include "searchfixtures.h"
+#include "testmain.h"
+
+#include <random>
+#include <set>
+#include <stdexcept>
+
+using keyloom::WordSet;
+using keyloom::WordSetBuilder;
+using keyloom::test::makeWordSet;
+using keyloom::test::toStringList;
+
+namespace {
+
+constexpr std::uint32_t kWord = 0x80000000u;
+
+std::uint32_t bit(char letter) { return 1u << (letter - 'A'); }
+
+struct RawNode {
+    std::uint32_t mask;
+    std::uint32_t firstChild;
+};
+
+void appendU32(QByteArray &out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xFFu));
+}
+
+// An image written by hand, in the byte layout that serialize() writes.
+QByteArray image(const std::vector<RawNode> &nodes, std::uint32_t wordCount,
+                 std::uint32_t nodeCount = 0xFFFFFFFFu, const QByteArray &magic = "KLWS",
+                 std::uint32_t version = 1)
+{
+    QByteArray out = magic;
+    appendU32(out, version);
+    appendU32(out, nodeCount == 0xFFFFFFFFu ? static_cast<std::uint32_t>(nodes.size()) : nodeCount);
+    appendU32(out, wordCount);
+    for (const RawNode &node : nodes)
+        appendU32(out, node.mask);
+    for (const RawNode &node : nodes)
+        appendU32(out, node.firstChild);
+    return out;
+}
+
+// {A, AB, B}: root; A (a word, continues with B); B (a word); AB (a word).
+const std::vector<RawNode> kSmallTree = {
+    {bit('A') | bit('B'), 1}, {kWord | bit('B'), 3}, {kWord, 0}, {kWord, 0}};
+
+WordSet deserialize(const QByteArray &bytes)
+{
+    return WordSet::deserialize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace
+
+class TestWordSet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void membership_data();
+    void membership();
+    void duplicatesCountOnce();
+    void sortedWords();
+    void builderRejects_data();
+    void builderRejects();
+    void builderIsReusable();
+    void trieWalk();
+    void emptySet();
+    void matchesReferenceSet();
+    void serializeRoundTrip_data();
+    void serializeRoundTrip();
+    void handWrittenImageIsAccepted();
+    void deserializeRejects_data();
+    void deserializeRejects();
+};
+
+void TestWordSet::membership_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QByteArray>("probe");
+    QTest::addColumn<bool>("member");
+
+    const QStringList words = {"CAT", "CATS", "A", "DOG", "ZZZ"};
+    QTest::newRow("member") << words << QByteArray("CAT") << true;
+    QTest::newRow("longer member") << words << QByteArray("CATS") << true;
+    QTest::newRow("one letter") << words << QByteArray("A") << true;
+    QTest::newRow("last letter of the alphabet") << words << QByteArray("ZZZ") << true;
+    QTest::newRow("prefix of a member") << words << QByteArray("CA") << false;
+    QTest::newRow("prefix of a member that is one letter") << words << QByteArray("D") << false;
+    QTest::newRow("extension of a member") << words << QByteArray("CATSS") << false;
+    QTest::newRow("empty text") << words << QByteArray("") << false;
+    QTest::newRow("lower case") << words << QByteArray("cat") << false;
+    QTest::newRow("character after Z") << words << QByteArray("CA[") << false;
+    QTest::newRow("character before A") << words << QByteArray("@") << false;
+    QTest::newRow("high byte") << words << QByteArray("C\xC3\x81T") << false;
+}
+
+void TestWordSet::membership()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QByteArray, probe);
+    QFETCH(bool, member);
+    QCOMPARE(makeWordSet(words).contains(probe.toStdString()), member);
+}
+
+void TestWordSet::duplicatesCountOnce()
+{
+    const WordSet set = makeWordSet({"CAT", "A", "CAT", "CATS", "A", "CAT"});
+    QCOMPARE(set.size(), std::size_t(3));
+    QCOMPARE(toStringList(set.sorted_words()), QStringList({"A", "CAT", "CATS"}));
+}
+
+void TestWordSet::sortedWords()
+{
+    const WordSet set = makeWordSet({"Z", "BA", "ABC", "B", "A", "AB", "ZY", "AZ"});
+    QCOMPARE(toStringList(set.sorted_words()), QStringList({"A", "AB", "ABC", "AZ", "B", "BA", "Z", "ZY"}));
+}
+
+void TestWordSet::builderRejects_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("lower case") << QByteArray("cat");
+    QTest::newRow("blank inside") << QByteArray("CA T");
+    QTest::newRow("dash") << QByteArray("A-B");
+    QTest::newRow("line feed") << QByteArray("CAT\n");
+    QTest::newRow("digit") << QByteArray("A1");
+    QTest::newRow("accented letter") << QByteArray("CAF\xC3\x89");
+    QTest::newRow("NUL byte") << QByteArray("CA\0T", 4);
+}
+
+void TestWordSet::builderRejects()
+{
+    QFETCH(QByteArray, word);
+    WordSetBuilder builder;
+    builder.add("CAT");
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             builder.add(std::string_view(word.constData(), static_cast<std::size_t>(word.size()))));
+    // The refused word left nothing behind.
+    const WordSet set = builder.build();
+    QCOMPARE(toStringList(set.sorted_words()), QStringList({"CAT"}));
+}
+
+void TestWordSet::builderIsReusable()
+{
+    WordSetBuilder builder;
+    builder.add("CAT");
+    const WordSet first = builder.build();
+    builder.add("DOG");
+    const WordSet second = builder.build();
+    QCOMPARE(toStringList(first.sorted_words()), QStringList({"CAT"}));
+    QCOMPARE(toStringList(second.sorted_words()), QStringList({"DOG"}));
+}
+
+void TestWordSet::trieWalk()
+{
+    const WordSet set = makeWordSet({"CAT", "CAR", "COT", "DOG", "CARS"});
+    const WordSet::Node root = WordSet::root();
+    QCOMPARE(set.child_mask(root), bit('C') | bit('D'));
+    QVERIFY(!set.is_word(root));
+    QCOMPARE(set.child(root, 'B'), WordSet::npos);
+    QCOMPARE(set.child(root, 'a'), WordSet::npos);
+    QCOMPARE(set.child(root, '-'), WordSet::npos);
+
+    const WordSet::Node c = set.child(root, 'C');
+    const WordSet::Node d = set.child(root, 'D');
+    QVERIFY(c != WordSet::npos && d != WordSet::npos && c != d);
+    QCOMPARE(set.child_mask(c), bit('A') | bit('O'));
+
+    const WordSet::Node ca = set.child(c, 'A');
+    QVERIFY(ca != WordSet::npos);
+    QVERIFY(!set.is_word(ca));
+    QCOMPARE(set.child_mask(ca), bit('R') | bit('T'));
+
+    const WordSet::Node car = set.child(ca, 'R');
+    const WordSet::Node cat = set.child(ca, 'T');
+    QVERIFY(set.is_word(car));
+    QVERIFY(set.is_word(cat));
+    QCOMPARE(set.child_mask(car), bit('S'));
+    QCOMPARE(set.child_mask(cat), 0u);
+    QVERIFY(set.is_word(set.child(car, 'S')));
+
+    const WordSet::Node dog = set.child(set.child(d, 'O'), 'G');
+    QVERIFY(dog != WordSet::npos);
+    QVERIFY(set.is_word(dog));
+    QCOMPARE(set.child(set.child(d, 'O'), 'T'), WordSet::npos);
+}
+
+void TestWordSet::emptySet()
+{
+    for (const WordSet &set : {WordSet(), WordSetBuilder().build()}) {
+        QVERIFY(set.empty());
+        QCOMPARE(set.size(), std::size_t(0));
+        QVERIFY(!set.contains(""));
+        QVERIFY(!set.contains("A"));
+        QCOMPARE(set.child_mask(WordSet::root()), 0u);
+        QCOMPARE(set.child(WordSet::root(), 'A'), WordSet::npos);
+        QVERIFY(set.sorted_words().empty());
+        const WordSet copy = WordSet::deserialize(set.serialize());
+        QVERIFY(copy.empty());
+    }
+}
+
+void TestWordSet::matchesReferenceSet()
+{
+    // Many words with shared prefixes, duplicates and very long chains
+    // exercise every branch of the radix build.
+    std::mt19937 random(20240905u);
+    std::set<std::string> reference;
+    WordSetBuilder builder;
+    for (int k = 0; k < 20000; ++k) {
+        const int length = 1 + static_cast<int>(random() % (k % 100 == 0 ? 60 : 8));
+        std::string word;
+        for (int at = 0; at < length; ++at)
+            word += static_cast<char>('A' + random() % (at < 2 ? 4 : 26));
+        reference.insert(word);
+        builder.add(word);
+        if (k % 7 == 0)
+            builder.add(word);
+    }
+    const WordSet set = builder.build();
+    QCOMPARE(set.size(), reference.size());
+    const std::vector<std::string> expected(reference.begin(), reference.end());
+    QVERIFY(set.sorted_words() == expected);
+    for (const std::string &word : expected) {
+        QVERIFY(set.contains(word));
+        QVERIFY(set.contains(word + "Q") == (reference.count(word + "Q") > 0));
+    }
+}
+
+void TestWordSet::serializeRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("empty") << QStringList();
+    QTest::newRow("one word") << QStringList({"A"});
+    QTest::newRow("shared prefixes") << QStringList({"CAT", "CATS", "CAR", "A", "ZEBRA", "ZEBRAS", "ZOO"});
+    QTest::newRow("whole alphabet") << QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L",
+                                                    "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X",
+                                                    "Y", "Z"});
+}
+
+void TestWordSet::serializeRoundTrip()
+{
+    QFETCH(QStringList, words);
+    const WordSet set = makeWordSet(words);
+    const std::string image = set.serialize();
+    const WordSet copy = WordSet::deserialize(image);
+    QCOMPARE(copy.size(), set.size());
+    QVERIFY(copy.sorted_words() == set.sorted_words());
+    for (const QString &word : words)
+        QVERIFY(copy.contains(word.toStdString()));
+    QCOMPARE(copy.serialize(), image);
+}
+
+void TestWordSet::handWrittenImageIsAccepted()
+{
+    // Pins the byte layout the rejection rows below rely on.
+    const WordSet set = deserialize(image(kSmallTree, 3));
+    QCOMPARE(toStringList(set.sorted_words()), QStringList({"A", "AB", "B"}));
+}
+
+void TestWordSet::deserializeRejects_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray good = image(kSmallTree, 3);
+    auto with = [](std::vector<RawNode> nodes, std::size_t at, RawNode node) {
+        nodes[at] = node;
+        return nodes;
+    };
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated header") << good.left(10);
+    QTest::newRow("header only") << good.left(16);
+    QTest::newRow("truncated body") << good.chopped(1);
+    QTest::newRow("trailing byte") << good + '\0';
+    QTest::newRow("bad magic") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWX");
+    QTest::newRow("unknown version") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWS", 2);
+    QTest::newRow("no nodes") << image({}, 0);
+    QTest::newRow("node count larger than the data") << image(kSmallTree, 3, 5);
+    QTest::newRow("node count smaller than the data") << image(kSmallTree, 3, 3);
+    QTest::newRow("huge node count") << image(kSmallTree, 3, 0x20000001u);
+    QTest::newRow("mask bit 26") << image(with(kSmallTree, 2, {kWord | (1u << 26), 3}), 3);
+    QTest::newRow("mask bit 30") << image(with(kSmallTree, 3, {kWord | (1u << 30), 0}), 3);
+    QTest::newRow("root is a word") << image(with(kSmallTree, 0, {kWord | bit('A') | bit('B'), 1}), 4);
+    QTest::newRow("child index out of range") << image(with(kSmallTree, 1, {kWord | bit('B'), 4}), 3);
+    QTest::newRow("child index npos") << image(with(kSmallTree, 1, {kWord | bit('B'), 0xFFFFFFFFu}), 3);
+    QTest::newRow("child block past the end") << image(with(kSmallTree, 0, {bit('A') | bit('B'), 3}), 3);
+    QTest::newRow("child is its own parent") << image(with(kSmallTree, 1, {kWord | bit('B'), 1}), 3);
+    QTest::newRow("child before its parent") << image(with(kSmallTree, 1, {kWord | bit('B'), 0}), 3);
+    QTest::newRow("two parents share a child")
+        << image(with(kSmallTree, 2, {kWord | bit('A'), 3}), 3);
+    QTest::newRow("unreachable node") << image({{bit('A'), 1}, {kWord, 0}, {kWord, 0}}, 2);
+    QTest::newRow("branch that ends without a word") << image(with(kSmallTree, 3, {0, 0}), 2);
+    QTest::newRow("word count too high") << image(kSmallTree, 4);
+    QTest::newRow("word count too low") << image(kSmallTree, 2);
+}
+
+void TestWordSet::deserializeRejects()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, deserialize(bytes));
+}
+
+KEYLOOM_TEST_MAIN(TestWordSet)
+#include "tst_wordset.moc"
