@@ -57,8 +57,7 @@ void MainWindow::update_list()
     setUiEnabled(false);
     _closing = false;
     cancel_event->clear();
-    while (progress_queue->get_nowait()) {
-    }
+    progress_queue->take_all(); // what an earlier search left behind
     progress_item = new QListWidgetItem(kWorking + QLatin1Char('0'));
     listWidget->addItem(progress_item);
     progress_timer->start();
@@ -75,9 +74,9 @@ void MainWindow::update_list()
 
 void MainWindow::consume_progress()
 {
-    std::optional<std::uint64_t> latest_step;
-    while (const auto value = progress_queue->get_nowait())
-        latest_step = value;
+    // Only the newest count is shown; the search may have put millions since
+    // the last tick, so they are taken in one step, not one by one.
+    const std::optional<std::uint64_t> latest_step = progress_queue->take_all();
     if (latest_step)
         progress_item->setText(kWorking + keyloom::withThousands(qint64(*latest_step)));
 }

@@ -13,21 +13,32 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool staysDigit(char d) { return d == '0' || d == '1'; }
 
-// The walk follows the letters down the word set's trie, so a letter string
-// that no word begins with is dropped together with all its extensions: it
-// could never be placed, hence the placements (and with them the Progress
-// values, the cancel checks and the lines) come in the same order as in a
-// walk that looks up every letter string.
+// The words that begin at a position, and the order in which the search
+// places them there, do not depend on how the line reached that position. So
+// each position's words are found once, by following the number's letters
+// down the word set's trie, where a letter string that no word begins with
+// is dropped together with all its extensions (it could never be placed).
+// The line-building walk then replays these lists: every path places the
+// same words in the same order, with the same Progress values and cancel
+// checks, as a walk that looks up every letter string on every path.
 class Search {
 public:
     Search(const WordSet &words, std::string digits, int minLen, bool wordsOnly, int add,
            const CancelFlag *cancel, ProgressChannel *progress)
         : words_(words), digits_(std::move(digits)), n_(static_cast<int>(digits_.size())),
-          minLen_(minLen), wordsOnly_(wordsOnly), add_(add), cancel_(cancel), progress_(progress)
+          minLen_(minLen), wordsOnly_(wordsOnly), add_(add), cancel_(cancel), progress_(progress),
+          wordsAt_(digits_.size())
     {
     }
 
-    void run() { backtrack(0); }
+    void run()
+    {
+        std::string letters;
+        for (int start = 0; start < n_; ++start)
+            if (!staysDigit(digits_[start]))
+                collectWords(start, start, WordSet::root(), letters);
+        backtrack(0);
+    }
 
     std::vector<std::string> rankedLines()
     {
@@ -47,11 +58,47 @@ public:
     }
 
 private:
+    struct Word {
+        std::size_t offset; // into wordLetters_
+        int length;
+        int end; // the position after the word's last digit or extra letter
+    };
     struct Line {
         std::size_t offset; // into arena_
         std::uint32_t length;
         int rank;
     };
+
+    void collectWords(int start, int pos, WordSet::Node node, std::string &letters)
+    {
+        if (pos - start >= minLen_ && words_.is_word(node)) {
+            wordsAt_[static_cast<std::size_t>(start)].push_back(
+                {wordLetters_.size(), static_cast<int>(letters.size()), pos});
+            wordLetters_ += letters;
+        }
+        if (pos >= n_ + add_)
+            return;
+        if (pos < n_) {
+            const char d = digits_[static_cast<std::size_t>(pos)];
+            if (staysDigit(d))
+                return;
+            for (const char letter : DIGIT_TO_LETTERS[static_cast<std::size_t>(d - '0')])
+                tryLetter(start, pos, node, letter, letters);
+        } else {
+            for (std::uint32_t rest = words_.child_mask(node); rest != 0; rest &= rest - 1)
+                tryLetter(start, pos, node, static_cast<char>('A' + __builtin_ctz(rest)), letters);
+        }
+    }
+
+    void tryLetter(int start, int pos, WordSet::Node node, char letter, std::string &letters)
+    {
+        const WordSet::Node next = words_.child(node, letter);
+        if (next == WordSet::npos)
+            return;
+        letters += letter;
+        collectWords(start, pos + 1, next, letters);
+        letters.pop_back();
+    }
 
     // current_ holds the line built so far already packed: a kept digit that
     // follows a kept digit is appended without a dash.
@@ -61,7 +108,7 @@ private:
             completeLine();
             return;
         }
-        const char d = digits_[i];
+        const char d = digits_[static_cast<std::size_t>(i)];
         const std::size_t mark = current_.size();
         if (!wordsOnly_ || staysDigit(d)) {
             if (!current_.empty() && !isDigit(current_.back()))
@@ -74,45 +121,19 @@ private:
             return;
         if (!current_.empty())
             current_ += '-';
-        expandWord(i, i, WordSet::root());
-        current_.resize(mark);
-    }
-
-    // The word's letters are the tail of current_, so a placed word is
-    // already part of the line that backtrack() continues.
-    void expandWord(int start, int pos, WordSet::Node node)
-    {
-        if (pos - start >= minLen_ && words_.is_word(node)) {
+        const std::size_t wordAt = current_.size();
+        ++wordsInLine_;
+        for (const Word &word : wordsAt_[static_cast<std::size_t>(i)]) {
             if (progress_)
                 progress_->put(++step_);
             if (cancel_ && cancel_->is_set())
                 throw SearchError(std::string(CANCEL_MSG));
-            ++wordsInLine_;
-            backtrack(pos);
-            --wordsInLine_;
+            current_.append(wordLetters_, word.offset, static_cast<std::size_t>(word.length));
+            backtrack(word.end);
+            current_.resize(wordAt);
         }
-        if (pos >= n_ + add_)
-            return;
-        if (pos < n_) {
-            const char d = digits_[pos];
-            if (staysDigit(d))
-                return;
-            for (const char letter : DIGIT_TO_LETTERS[static_cast<std::size_t>(d - '0')])
-                tryLetter(start, pos, node, letter);
-        } else {
-            for (std::uint32_t rest = words_.child_mask(node); rest != 0; rest &= rest - 1)
-                tryLetter(start, pos, node, static_cast<char>('A' + __builtin_ctz(rest)));
-        }
-    }
-
-    void tryLetter(int start, int pos, WordSet::Node node, char letter)
-    {
-        const WordSet::Node next = words_.child(node, letter);
-        if (next == WordSet::npos)
-            return;
-        current_ += letter;
-        expandWord(start, pos + 1, next);
-        current_.pop_back();
+        --wordsInLine_;
+        current_.resize(mark);
     }
 
     void completeLine()
@@ -131,6 +152,9 @@ private:
     const int add_;
     const CancelFlag *const cancel_;
     ProgressChannel *const progress_;
+
+    std::vector<std::vector<Word>> wordsAt_; // by start position, in placing order
+    std::string wordLetters_;
 
     std::uint64_t step_ = 0;
     std::string current_;

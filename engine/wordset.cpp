@@ -258,8 +258,10 @@ WordSet WordSetBuilder::build()
         const std::size_t first = set.mask_.size();
         if (first + static_cast<std::size_t>(count) >= WordSet::npos)
             throw std::length_error("too many nodes for a word set");
-        set.mask_.resize(first + static_cast<std::size_t>(count), 0);
-        set.firstChild_.resize(first + static_cast<std::size_t>(count), 0);
+        for (int k = 0; k < count; ++k) {
+            set.mask_.push_back(0);
+            set.firstChild_.push_back(0);
+        }
         return static_cast<WordSet::Node>(first);
     };
 
@@ -272,7 +274,7 @@ WordSet WordSetBuilder::build()
     if (wordCount > 0)
         tasks.push_back({WordSet::root(), 0, wordCount, 0});
     while (!tasks.empty()) {
-        const Task task = tasks.back();
+        Task task = tasks.back();
         tasks.pop_back();
 
         if (task.hi - task.lo == 1) {
@@ -293,6 +295,40 @@ WordSet WordSetBuilder::build()
         if (task.depth > 0 && task.depth % kLettersPerKey == 0)
             for (std::uint32_t k = task.lo; k < task.hi; ++k)
                 fillKey(entries[k], task.depth);
+
+        // Letters that all the node's words share become a chain of single
+        // children at once, found by comparing the keys as wholes.
+        const std::uint32_t pos = task.depth % kLettersPerKey;
+        const std::uint64_t firstKey = entries[task.lo].key;
+        std::uint64_t diff = 0;
+        for (std::uint32_t k = task.lo + 1; k < task.hi; ++k)
+            diff |= entries[k].key ^ firstKey;
+        diff &= (std::uint64_t(1) << (5 * (kLettersPerKey - pos))) - 1;
+        const std::uint32_t firstDiffering =
+            diff == 0 ? kLettersPerKey
+                      : kLettersPerKey - 1 - static_cast<std::uint32_t>(63 - __builtin_clzll(diff)) / 5;
+        bool allEnded = false;
+        for (std::uint32_t at = pos; at < firstDiffering; ++at) {
+            const unsigned code = static_cast<unsigned>((firstKey >> (5 * (kLettersPerKey - 1 - at))) & 31u);
+            if (code == 0) {
+                allEnded = true; // the same word, more than once
+                break;
+            }
+            const WordSet::Node next = addNodes(1);
+            set.mask_[task.node] |= 1u << (code - 1);
+            set.firstChild_[task.node] = next;
+            task.node = next;
+            ++task.depth;
+        }
+        if (allEnded) {
+            set.mask_[task.node] |= kWordBit;
+            ++set.wordCount_;
+            continue;
+        }
+        if (diff == 0) {
+            tasks.push_back(task); // on with the next letters of the words
+            continue;
+        }
 
         // Bucket k holds the words whose next letter is 'A' + k - 1; bucket 0
         // those that end here.
@@ -318,7 +354,8 @@ WordSet WordSetBuilder::build()
                 ends[key] = task.lo + filled;
             }
             if ((present & (present - 1)) != 0)
-                std::copy(sorted.begin(), sorted.begin() + filled, entries.begin() + task.lo);
+                for (std::uint32_t k = 0; k < filled; ++k)
+                    entries[task.lo + k] = sorted[k];
         } else {
             std::array<std::uint32_t, 27> counts{};
             for (std::uint32_t k = task.lo; k < task.hi; ++k)

@@ -105,25 +105,29 @@ std::optional<std::uint64_t> SharedProgressChannel::get_nowait()
     }
 }
 
-void SharedProgressChannel::discard()
+std::optional<std::uint64_t> SharedProgressChannel::take_all()
 {
     Block &b = block(memory_);
     const std::uint64_t tail = b.tail.load(std::memory_order_acquire);
     const std::uint64_t head = b.head.load(std::memory_order_relaxed);
     if (tail == head)
-        return;
+        return std::nullopt;
     if (tail - head > kCapacity) {
         b.taken.store(0, std::memory_order_relaxed);
         b.head.store(tail, std::memory_order_release);
-        return;
+        return std::nullopt;
     }
     // Values that grow the newest run after `last` was read stay for a later
-    // get_nowait(), just as if they had been put after this call.
+    // call, just as if they had been put after this one.
     const Run &newest = b.runs[(tail - 1) % kCapacity];
     const std::uint64_t first = newest.first.load(std::memory_order_relaxed);
     const std::uint64_t last = newest.last.load(std::memory_order_acquire);
-    b.taken.store(last >= first ? last - first + 1 : 0, std::memory_order_relaxed);
+    const std::uint64_t count = last >= first ? last - first + 1 : 0;
+    if (count == 0 || (head + 1 == tail && b.taken.load(std::memory_order_relaxed) >= count))
+        return std::nullopt;
+    b.taken.store(count, std::memory_order_relaxed);
     b.head.store(tail - 1, std::memory_order_release);
+    return last;
 }
 
 std::uint64_t SharedProgressChannel::dropped() const

@@ -37,8 +37,10 @@ public:
     /// The oldest value not yet taken, or std::nullopt when there is none.
     /// Never blocks.
     std::optional<std::uint64_t> get_nowait();
-    /// Takes every value put so far at once, however many they are.
-    void discard();
+    /// Takes every value put so far at once, however many they are, and
+    /// gives the last of them (std::nullopt when none was pending): what
+    /// calling get_nowait() until it is empty would give last, in O(1).
+    std::optional<std::uint64_t> take_all();
     /// Values that `put` dropped because the ring of runs was full.
     std::uint64_t dropped() const;
     int fd() const { return memory_.fd(); }

@@ -61,7 +61,7 @@ private slots:
     void channelTakesWhileRunGrows();
     void channelTenMillionPutsWithoutTaking();
     void channelFullDropsNewRunsOnly();
-    void channelDiscard();
+    void channelTakeAll();
     void channelCrossesProcessesInOrder();
     void attachRejectsTooSmallBlock();
 };
@@ -180,21 +180,28 @@ void TestSharedState::channelFullDropsNewRunsOnly()
     QCOMPARE(channel.dropped(), std::uint64_t{2});
 }
 
-void TestSharedState::channelDiscard()
+void TestSharedState::channelTakeAll()
 {
     SharedProgressChannel channel;
+    QCOMPARE(channel.take_all(), std::nullopt);
     for (std::uint64_t value = 1; value <= 1000; ++value)
         channel.put(value);
     channel.put(1);
     channel.put(2);
-    channel.discard();
+    QCOMPARE(channel.take_all(), std::optional<std::uint64_t>(2));
     QVERIFY(!channel.get_nowait());
-    channel.put(3); // grows the discarded run: only the new value is pending
+    QCOMPARE(channel.take_all(), std::nullopt);
+    channel.put(3); // grows the taken run: only the new value is pending
     channel.put(1);
     QCOMPARE(drain(channel), (std::vector<std::uint64_t>{3, 1}));
-    channel.discard();
-    channel.discard();
-    QVERIFY(!channel.get_nowait());
+    QCOMPARE(channel.take_all(), std::nullopt);
+
+    // A run partly taken by get_nowait() gives the rest at once.
+    for (std::uint64_t value = 2; value <= 5; ++value)
+        channel.put(value);
+    QCOMPARE(channel.get_nowait(), std::optional<std::uint64_t>(2));
+    QCOMPARE(channel.take_all(), std::optional<std::uint64_t>(5));
+    QCOMPARE(channel.take_all(), std::nullopt);
 }
 
 void TestSharedState::channelCrossesProcessesInOrder()

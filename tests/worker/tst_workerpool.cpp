@@ -179,7 +179,7 @@ private:
 void TestWorkerPool::init()
 {
     flag_.clear();
-    channel_.discard();
+    channel_.take_all();
 }
 
 void TestWorkerPool::runsInWorkerProcessWithProgress()

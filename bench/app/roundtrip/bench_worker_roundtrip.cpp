@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     double cold = 0;
     double warm = 1e9;
     for (int run = 0; run <= kRuns; ++run) {
-        progress.discard();
+        progress.take_all();
         const auto start = Clock::now();
         const auto task = pool.submit({words, number, 1, false, 0}, flag, progress);
         task->wait_for(std::chrono::minutes(10));

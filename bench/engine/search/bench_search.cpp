@@ -203,40 +203,42 @@ int main(int argc, char *argv[])
                                                                    : "list" + std::to_string(lists.size() + 1);
             const auto readStart = Clock::now();
             list->set = keyloom::read_words(path);
-            const double readSeconds = secondsSince(readStart);
+            std::printf("%s: %zu words, read_words %.1f ms\n", path.c_str(), list->set.size(),
+                        secondsSince(readStart) * 1e3);
+            lists.push_back(std::move(list));
+        }
+        // Nothing else is held yet: this is what the program itself needs.
+        std::printf("after loading the lists: %s peak, %s now\n", procStatus("VmHWM:").c_str() + 6,
+                    procStatus("VmRSS:").c_str() + 6);
 
+        for (const auto &list : lists) {
             // The set alone, rebuilt from its words: the part of reading that
             // the trie adds on top of decompressing and filtering.
             const std::vector<std::string> words = list->set.sorted_words();
-            std::vector<std::string> shuffled(words.rbegin(), words.rend());
-            const auto buildStart = Clock::now();
-            keyloom::WordSetBuilder builder;
-            for (const std::string &word : shuffled)
-                builder.add(word);
-            const keyloom::WordSet rebuilt = builder.build();
-            const double buildSeconds = secondsSince(buildStart);
+            double buildSeconds = 1e30;
+            for (int run = 0; run < 5; ++run) {
+                keyloom::WordSetBuilder builder;
+                for (auto word = words.rbegin(); word != words.rend(); ++word)
+                    builder.add(*word);
+                const auto buildStart = Clock::now();
+                const keyloom::WordSet rebuilt = builder.build();
+                buildSeconds = std::min(buildSeconds, secondsSince(buildStart));
+                if (rebuilt.sorted_words() != words) {
+                    std::fprintf(stderr, "bench_search: rebuilt set differs\n");
+                    return 1;
+                }
+            }
             const std::string image = list->set.serialize();
             const auto loadStart = Clock::now();
             const keyloom::WordSet loaded = keyloom::WordSet::deserialize(image);
             const double deserializeSeconds = secondsSince(loadStart);
-            if (rebuilt.size() != list->set.size() || loaded.size() != list->set.size()) {
-                std::fprintf(stderr, "bench_search: rebuilt set differs\n");
-                return 1;
-            }
-            std::printf("%s: %zu words; read_words %.1f ms, of which building the set alone %.1f ms; "
-                        "image %.1f MB, deserialize %.1f ms\n",
-                        path.c_str(), list->set.size(), readSeconds * 1e3, buildSeconds * 1e3,
-                        image.size() / 1e6, deserializeSeconds * 1e3);
-            lists.push_back(std::move(list));
+            std::printf("%s: build the set %.1f ms (best of 5); image %.1f MB, deserialize %.1f ms\n",
+                        list->name.c_str(), buildSeconds * 1e3, image.size() / 1e6, deserializeSeconds * 1e3);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_search: %s\n", e.what());
         return 1;
     }
-    // Before the hash sets of the baseline exist: this is what the program
-    // itself holds.
-    std::printf("after loading the lists: %s kB peak, %s kB now\n",
-                procStatus("VmHWM:").c_str() + 6, procStatus("VmRSS:").c_str() + 6);
     if (!noPlain)
         for (auto &list : lists)
             for (const std::string &word : list->set.sorted_words())

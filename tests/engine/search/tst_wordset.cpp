@@ -219,6 +219,18 @@ void TestWordSet::matchesReferenceSet()
         if (k % 7 == 0)
             builder.add(word);
     }
+    // Long words that part only after 11, 12, 13, 24 or more shared letters,
+    // and long duplicates.
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t length = 10; length <= 40; ++length) {
+        std::string word = alphabet.substr(0, length);
+        for (const char last : {'A', 'Q', 'Z'}) {
+            word.back() = last;
+            reference.insert(word);
+            builder.add(word);
+            builder.add(word);
+        }
+    }
     const WordSet set = builder.build();
     QCOMPARE(set.size(), reference.size());
     const std::vector<std::string> expected(reference.begin(), reference.end());
