@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -26,6 +27,15 @@ int popcount(std::uint32_t bits)
     bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
     bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
     return static_cast<int>((bits * 0x01010101u) >> 24);
+}
+
+// The image is little-endian; on such hosts the arrays are copied as they are.
+bool hostIsLittleEndian()
+{
+    const std::uint32_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
 }
 
 void putU32(std::string &out, std::uint32_t value)
@@ -120,10 +130,15 @@ std::string WordSet::serialize() const
     putU32(image, kImageVersion);
     putU32(image, static_cast<std::uint32_t>(mask_.size()));
     putU32(image, static_cast<std::uint32_t>(wordCount_));
-    for (const std::uint32_t mask : mask_)
-        putU32(image, mask);
-    for (const std::uint32_t first : firstChild_)
-        putU32(image, first);
+    if (hostIsLittleEndian()) {
+        image.append(reinterpret_cast<const char *>(mask_.data()), 4 * mask_.size());
+        image.append(reinterpret_cast<const char *>(firstChild_.data()), 4 * firstChild_.size());
+    } else {
+        for (const std::uint32_t mask : mask_)
+            putU32(image, mask);
+        for (const std::uint32_t first : firstChild_)
+            putU32(image, first);
+    }
     return image;
 }
 
@@ -146,9 +161,14 @@ WordSet WordSet::deserialize(std::string_view image)
     set.mask_.resize(nodeCount);
     set.firstChild_.resize(nodeCount);
     const std::size_t firstsAt = kHeaderSize + 4 * static_cast<std::size_t>(nodeCount);
-    for (std::uint32_t v = 0; v < nodeCount; ++v) {
-        set.mask_[v] = getU32(image, kHeaderSize + 4 * static_cast<std::size_t>(v));
-        set.firstChild_[v] = getU32(image, firstsAt + 4 * static_cast<std::size_t>(v));
+    if (hostIsLittleEndian()) {
+        std::memcpy(set.mask_.data(), image.data() + kHeaderSize, 4 * static_cast<std::size_t>(nodeCount));
+        std::memcpy(set.firstChild_.data(), image.data() + firstsAt, 4 * static_cast<std::size_t>(nodeCount));
+    } else {
+        for (std::uint32_t v = 0; v < nodeCount; ++v) {
+            set.mask_[v] = getU32(image, kHeaderSize + 4 * static_cast<std::size_t>(v));
+            set.firstChild_[v] = getU32(image, firstsAt + 4 * static_cast<std::size_t>(v));
+        }
     }
 
     // The search walks these indices without bounds checks, so the image must

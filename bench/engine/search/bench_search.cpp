@@ -117,7 +117,8 @@ double outputSeconds(const std::vector<std::string> &lines)
     return secondsSince(start);
 }
 
-void runCase(const Case &c, double maxPlainSeconds)
+// False when the two searches disagree.
+bool runCase(const Case &c, double maxPlainSeconds)
 {
     // Fast search: repeated until it has run for a while, best time kept.
     const NeverFlag never;
@@ -143,7 +144,7 @@ void runCase(const Case &c, double maxPlainSeconds)
     if (!c.runPlain) {
         std::printf(" %10s %9s %s\n", "-", "-", "-");
         std::fflush(stdout);
-        return;
+        return true;
     }
 
     const DeadlineFlag deadline(maxPlainSeconds);
@@ -156,14 +157,16 @@ void runCase(const Case &c, double maxPlainSeconds)
     } catch (const keyloom::SearchError &) {
     }
     const double plain = secondsSince(start);
+    bool same = true;
     if (!plainLines) {
         std::printf(" %9.1f+ %8.0f+ %s\n", plain, plain / fast, "(plain walk stopped)");
     } else {
-        const bool same = *plainLines == fastLines && plainProgress.count == fastProgress.count
-                          && !plainProgress.outOfStep && !fastProgress.outOfStep;
+        same = *plainLines == fastLines && plainProgress.count == fastProgress.count && !plainProgress.outOfStep
+               && !fastProgress.outOfStep;
         std::printf(" %10.3f %9.0f %s\n", plain, plain / fast, same ? "yes" : "NO");
     }
     std::fflush(stdout);
+    return same;
 }
 
 } // namespace
@@ -172,7 +175,7 @@ int main(int argc, char *argv[])
 {
     bool quick = false;
     bool noPlain = false;
-    double maxPlainSeconds = 120;
+    double maxPlainSeconds = -1;
     std::vector<std::string> paths;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
@@ -188,6 +191,8 @@ int main(int argc, char *argv[])
         } else
             paths.push_back(arg);
     }
+    if (maxPlainSeconds < 0)
+        maxPlainSeconds = quick ? 3 : 120;
     if (paths.empty()) {
         paths.push_back(KEYLOOM_RESOURCES_DIR "/KeyloomSmall.txt.xz");
         if (!quick)
@@ -266,7 +271,8 @@ int main(int argc, char *argv[])
                 maxPlainSeconds);
     std::printf("%-5s %-10s %6s %3s %9s %10s %10s %8s %6s %10s %9s %s\n", "list", "number", "minLen", "add",
                 "lines", "placed", "fast", "output", "f/out", "plain", "plain/f", "identical");
+    bool allSame = true;
     for (const Case &c : cases)
-        runCase(c, maxPlainSeconds);
-    return 0;
+        allSame = runCase(c, maxPlainSeconds) && allSame;
+    return allSame ? 0 : 1;
 }
