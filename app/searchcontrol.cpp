@@ -87,7 +87,8 @@ void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
         return;
     if (task.succeeded())
         emit result_ready(toStringList(task.result()));
-    else if (!_closing)
+    else if (!_closing && task.error() != keyloom::worker::POOL_SHUT_DOWN_MSG)
+        // A task the closing window's pool dropped has no outcome to show.
         emit error_ready(QString::fromStdString(task.error()));
 }
 

@@ -320,6 +320,24 @@ private slots:
         QApplication::restoreOverrideCursor();
     }
 
+    void closingTheWindowDuringASearchShowsNothing()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        w.show();
+        startEndlessSearch(w);
+        const int pid = w.pool->worker_pid();
+        QSignalSpy errors(&w, &MainWindow::error_ready);
+
+        QVERIFY(w.close());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
+        QVERIFY(w.future->wait_for(std::chrono::seconds(30)));
+        QCoreApplication::processEvents();
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        QApplication::restoreOverrideCursor();
+    }
+
     void wrongButtonStatesEndTheProgram_data()
     {
         QTest::addColumn<QString>("call");
