@@ -133,14 +133,17 @@ private slots:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             QSKIP("Xvfb is not installed");
+        // The server picks a free display and names it on its output.
         QProcess server;
-        server.start(xvfb, {QStringLiteral(":97"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
         QVERIFY(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X97")), 20000);
+        QByteArray display;
+        QTRY_VERIFY_WITH_TIMEOUT((display += server.readAllStandardOutput(), display.endsWith('\n')), 20000);
 
         QTemporaryDir home;
         QProcessEnvironment env = isolatedEnvironment(home.path(), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
         QProcess program;
         program.setProcessEnvironment(env);
         program.start(binDir() + QStringLiteral("/Keyloom"), {QStringLiteral("DEBUG")});
