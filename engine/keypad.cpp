@@ -5,12 +5,34 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace keyloom {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The result vector of a big search spans hundreds of megabytes; faulting it
+// in page by page costs more than filling it. Only a hint.
+void adviseHugePages(void *block, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
 bool staysDigit(char d) { return d == '0' || d == '1'; }
 
 // The words that begin at a position, and the order in which the search
@@ -42,18 +64,42 @@ public:
 
     std::vector<std::string> rankedLines()
     {
-        const auto text = [this](const Line &line) {
-            return std::string_view(arena_).substr(line.offset, line.length);
-        };
-        std::sort(lines_.begin(), lines_.end(), [&text](const Line &a, const Line &b) {
-            if (a.rank != b.rank)
-                return a.rank > b.rank;
-            return text(a) < text(b);
-        });
+        // Ranks span a few dozen values: the lines are dealt into one bucket
+        // per rank, best first, and only each bucket is sorted by text.
         std::vector<std::string> out;
-        out.reserve(lines_.size());
-        for (const Line &line : lines_)
-            out.emplace_back(text(line));
+        if (lines_.size() == 0)
+            return out;
+        int best = lines_[0].rank;
+        int worst = best;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            best = std::max(best, lines_[k].rank);
+            worst = std::min(worst, lines_[k].rank);
+        }
+        std::vector<std::size_t> bucketStart(static_cast<std::size_t>(best - worst) + 2, 0);
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            ++bucketStart[static_cast<std::size_t>(best - lines_[k].rank) + 1];
+        for (std::size_t b = 1; b < bucketStart.size(); ++b)
+            bucketStart[b] += bucketStart[b - 1];
+        detail::LargeArray<Line> ranked;
+        ranked.extend(lines_.size());
+        std::vector<std::size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            ranked[next[static_cast<std::size_t>(best - lines_[k].rank)]++] = lines_[k];
+        lines_.release();
+
+        const char *const arena = arena_.data();
+        const auto byText = [arena](const Line &a, const Line &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            return std::string_view(arena + a.offset, a.length) < std::string_view(arena + b.offset, b.length);
+        };
+        for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b)
+            std::sort(ranked.data() + bucketStart[b], ranked.data() + bucketStart[b + 1], byText);
+
+        out.reserve(ranked.size());
+        adviseHugePages(out.data(), out.capacity() * sizeof(std::string));
+        for (std::size_t k = 0; k < ranked.size(); ++k)
+            out.emplace_back(arena + ranked[k].offset, ranked[k].length);
         return out;
     }
 
@@ -64,6 +110,7 @@ private:
         int end; // the position after the word's last digit or extra letter
     };
     struct Line {
+        std::uint64_t head; // the first 8 characters, big-endian, 0 past the end
         std::size_t offset; // into arena_
         std::uint32_t length;
         int rank;
@@ -140,8 +187,11 @@ private:
     {
         if (wordsInLine_ == 0)
             return;
-        lines_.push_back({arena_.size(), static_cast<std::uint32_t>(current_.size()), _line_rank(current_)});
-        arena_ += current_;
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = (head << 8) | (k < current_.size() ? static_cast<unsigned char>(current_[k]) : 0u);
+        lines_.push_back({head, arena_.size(), static_cast<std::uint32_t>(current_.size()), _line_rank(current_)});
+        arena_.append(current_.data(), current_.size());
     }
 
     const WordSet &words_;
@@ -159,8 +209,8 @@ private:
     std::uint64_t step_ = 0;
     std::string current_;
     int wordsInLine_ = 0;
-    std::string arena_; // completed lines, back to back
-    std::vector<Line> lines_;
+    detail::LargeArray<char> arena_; // completed lines, back to back
+    detail::LargeArray<Line> lines_;
 };
 
 } // namespace

@@ -13,16 +13,22 @@ WordSet read_words(const std::string &filename)
     std::string_view text;
     bool ended = false;
     while (reader->next(text, ended)) {
-        line.assign(text);
-        if (ended)
+        // A line that passes without its line feed passes with it too (the
+        // feed only lengthens it), so the copy with the feed is made only
+        // for the lines that fail the quick test.
+        if (!isenglishword(text)) {
+            if (!ended)
+                continue;
+            line.assign(text);
             line.push_back('\n');
-        if (!isenglishword(line))
-            continue;
-        if (ended)
-            line.pop_back();
-        for (char &c : line)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+            if (!isenglishword(line))
+                continue;
+        }
+        line.resize(text.size());
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            line[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
         builder.add(line);
     }
     return builder.build();

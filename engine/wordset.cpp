@@ -2,11 +2,162 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace keyloom {
+
+namespace detail {
+
+namespace {
+
+#ifdef __linux__
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+bool isMapped(std::size_t bytes) { return bytes >= kLargeBlock; }
+
+std::size_t roundUpToHugePage(std::size_t bytes)
+{
+    if (bytes > std::numeric_limits<std::size_t>::max() - kHugePage)
+        throw std::bad_alloc();
+    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+}
+
+// A mapping that starts on a huge-page boundary, so that all of it can be
+// backed by huge pages.
+void *mapAligned(std::size_t bytes)
+{
+    const std::size_t span = bytes + kHugePage;
+    void *const raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    if (start + span > aligned + bytes)
+        ::munmap(reinterpret_cast<void *>(aligned + bytes), start + span - (aligned + bytes));
+    // Only a hint: without huge pages the block still works, just slower.
+    ::madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void *>(aligned);
+}
+void *growMapping(void *block, std::size_t oldBytes, std::size_t &newBytes)
+{
+    newBytes = roundUpToHugePage(newBytes);
+    if (newBytes <= oldBytes) {
+        newBytes = oldBytes;
+        return block;
+    }
+    // Grown in place where the address space allows; otherwise the pages
+    // move to a fresh aligned mapping, still without copying.
+    void *moved = ::mremap(block, oldBytes, newBytes, 0);
+    if (moved == MAP_FAILED) {
+        void *const target = mapAligned(newBytes);
+        moved = ::mremap(block, oldBytes, oldBytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (moved == MAP_FAILED) {
+            ::munmap(target, newBytes);
+            throw std::bad_alloc();
+        }
+    }
+    ::madvise(moved, newBytes, MADV_HUGEPAGE);
+    return moved;
+}
+#else
+bool isMapped(std::size_t) { return false; }
+#endif
+
+void *allocateSmall(std::size_t bytes)
+{
+    void *const block = std::malloc(bytes > 0 ? bytes : 1);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+} // namespace
+
+void *largeAllocate(std::size_t &bytes)
+{
+#ifdef __linux__
+    if (isMapped(bytes)) {
+        bytes = roundUpToHugePage(bytes);
+        return mapAligned(bytes);
+    }
+#endif
+    return allocateSmall(bytes);
+}
+
+void *largeReallocate(void *block, std::size_t oldBytes, std::size_t &newBytes, std::size_t keepBytes)
+{
+    if (!block)
+        return largeAllocate(newBytes);
+#ifdef __linux__
+    if (isMapped(oldBytes) && isMapped(newBytes))
+        return growMapping(block, oldBytes, newBytes);
+    if (isMapped(oldBytes) || isMapped(newBytes)) {
+        void *const fresh = largeAllocate(newBytes);
+        std::memcpy(fresh, block, std::min(keepBytes, newBytes));
+        largeFree(block, oldBytes);
+        return fresh;
+    }
+#else
+    (void)oldBytes;
+    (void)keepBytes;
+#endif
+    void *const grown = std::realloc(block, newBytes > 0 ? newBytes : 1);
+    if (!grown)
+        throw std::bad_alloc();
+    return grown;
+}
+
+void largeFree(void *block, std::size_t bytes) noexcept
+{
+    if (!block)
+        return;
+#ifdef __linux__
+    if (isMapped(bytes)) {
+        ::munmap(block, bytes);
+        return;
+    }
+#endif
+    std::free(block);
+}
+
+void *largeShrink(void *block, std::size_t &bytes, std::size_t keepBytes)
+{
+    if (!block || keepBytes >= bytes)
+        return block;
+    if (keepBytes == 0) {
+        largeFree(block, bytes);
+        bytes = 0;
+        return nullptr;
+    }
+#ifdef __linux__
+    if (isMapped(bytes)) {
+        const std::size_t kept = roundUpToHugePage(keepBytes);
+        if (kept < bytes) {
+            ::munmap(static_cast<char *>(block) + kept, bytes - kept);
+            bytes = kept;
+        }
+        return block;
+    }
+#endif
+    void *const shrunk = std::realloc(block, keepBytes);
+    if (!shrunk)
+        return block;
+    bytes = keepBytes;
+    return shrunk;
+}
+
+} // namespace detail
 
 namespace {
 
@@ -29,7 +180,6 @@ int popcount(std::uint32_t bits)
     return static_cast<int>((bits * 0x01010101u) >> 24);
 }
 
-// The image is little-endian; on such hosts the arrays are copied as they are.
 bool hostIsLittleEndian()
 {
     const std::uint32_t probe = 1;
@@ -52,6 +202,29 @@ std::uint32_t getU32(std::string_view image, std::size_t offset)
     return value;
 }
 
+// The image is little-endian; on such hosts a value is copied as it is.
+void storeU32(char *at, std::uint32_t value, bool little)
+{
+    if (little) {
+        std::memcpy(at, &value, 4);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        at[k] = static_cast<char>((value >> (8 * k)) & 0xFFu);
+}
+
+std::uint32_t loadU32(const char *at, bool little)
+{
+    std::uint32_t value = 0;
+    if (little) {
+        std::memcpy(&value, at, 4);
+        return value;
+    }
+    for (int k = 3; k >= 0; --k)
+        value = (value << 8) | static_cast<unsigned char>(at[k]);
+    return value;
+}
+
 [[noreturn]] void malformed(const char *what)
 {
     throw std::invalid_argument(std::string("malformed word set image: ") + what);
@@ -59,22 +232,22 @@ std::uint32_t getU32(std::string_view image, std::size_t offset)
 
 } // namespace
 
-WordSet::WordSet() : mask_(1, 0), firstChild_(1, 0) {}
+WordSet::WordSet() { nodes_.push_back({0, 0}); }
 
 WordSet::Node WordSet::child(Node node, char letter) const
 {
     if (letter < 'A' || letter > 'Z')
         return npos;
     const int bit = letter - 'A';
-    const std::uint32_t mask = mask_[node];
-    if (!(mask & (1u << bit)))
+    const Record &record = nodes_[node];
+    if (!(record.mask & (1u << bit)))
         return npos;
-    return firstChild_[node] + popcount(mask & ((1u << bit) - 1u));
+    return record.firstChild + popcount(record.mask & ((1u << bit) - 1u));
 }
 
-bool WordSet::is_word(Node node) const { return (mask_[node] & kWordBit) != 0; }
+bool WordSet::is_word(Node node) const { return (nodes_[node].mask & kWordBit) != 0; }
 
-std::uint32_t WordSet::child_mask(Node node) const { return mask_[node] & kLetterBits; }
+std::uint32_t WordSet::child_mask(Node node) const { return nodes_[node].mask & kLetterBits; }
 
 bool WordSet::contains(std::string_view word) const
 {
@@ -124,20 +297,21 @@ std::vector<std::string> WordSet::sorted_words() const
 
 std::string WordSet::serialize() const
 {
+    // All masks, then all first-child indices.
+    const std::size_t nodeCount = nodes_.size();
     std::string image;
-    image.reserve(kHeaderSize + 8 * mask_.size());
+    image.reserve(kHeaderSize + 8 * nodeCount);
     image.append(kMagic.data(), kMagic.size());
     putU32(image, kImageVersion);
-    putU32(image, static_cast<std::uint32_t>(mask_.size()));
+    putU32(image, static_cast<std::uint32_t>(nodeCount));
     putU32(image, static_cast<std::uint32_t>(wordCount_));
-    if (hostIsLittleEndian()) {
-        image.append(reinterpret_cast<const char *>(mask_.data()), 4 * mask_.size());
-        image.append(reinterpret_cast<const char *>(firstChild_.data()), 4 * firstChild_.size());
-    } else {
-        for (const std::uint32_t mask : mask_)
-            putU32(image, mask);
-        for (const std::uint32_t first : firstChild_)
-            putU32(image, first);
+    image.resize(kHeaderSize + 8 * nodeCount);
+    char *const masks = &image[kHeaderSize];
+    char *const firsts = masks + 4 * nodeCount;
+    const bool little = hostIsLittleEndian();
+    for (std::size_t v = 0; v < nodeCount; ++v) {
+        storeU32(masks + 4 * v, nodes_[v].mask, little);
+        storeU32(firsts + 4 * v, nodes_[v].firstChild, little);
     }
     return image;
 }
@@ -158,29 +332,25 @@ WordSet WordSet::deserialize(std::string_view image)
         malformed("size does not match node count");
 
     WordSet set;
-    set.mask_.resize(nodeCount);
-    set.firstChild_.resize(nodeCount);
-    const std::size_t firstsAt = kHeaderSize + 4 * static_cast<std::size_t>(nodeCount);
-    if (hostIsLittleEndian()) {
-        std::memcpy(set.mask_.data(), image.data() + kHeaderSize, 4 * static_cast<std::size_t>(nodeCount));
-        std::memcpy(set.firstChild_.data(), image.data() + firstsAt, 4 * static_cast<std::size_t>(nodeCount));
-    } else {
-        for (std::uint32_t v = 0; v < nodeCount; ++v) {
-            set.mask_[v] = getU32(image, kHeaderSize + 4 * static_cast<std::size_t>(v));
-            set.firstChild_[v] = getU32(image, firstsAt + 4 * static_cast<std::size_t>(v));
-        }
-    }
+    set.nodes_.release();
+    Record *const nodes = set.nodes_.extend(nodeCount);
+    const char *const masks = image.data() + kHeaderSize;
+    const char *const firsts = masks + 4 * static_cast<std::size_t>(nodeCount);
+    const bool little = hostIsLittleEndian();
+    for (std::uint32_t v = 0; v < nodeCount; ++v)
+        nodes[v] = {loadU32(masks + 4 * static_cast<std::size_t>(v), little),
+                    loadU32(firsts + 4 * static_cast<std::size_t>(v), little)};
 
     // The search walks these indices without bounds checks, so the image must
     // be a proper tree: every child block inside the array and after its
     // parent (no cycles), every node but the root the child of exactly one
     // parent, and every leaf a word.
-    if (set.mask_[0] & kWordBit)
+    if (nodes[0].mask & kWordBit)
         malformed("the empty word is a member");
     std::vector<bool> hasParent(nodeCount, false);
     std::uint64_t words = 0;
     for (std::uint32_t v = 0; v < nodeCount; ++v) {
-        const std::uint32_t mask = set.mask_[v];
+        const std::uint32_t mask = nodes[v].mask;
         if (mask & ~(kLetterBits | kWordBit))
             malformed("mask uses undefined bits");
         if (mask & kWordBit)
@@ -191,7 +361,7 @@ WordSet WordSet::deserialize(std::string_view image)
                 malformed("a branch ends without a word");
             continue;
         }
-        const std::uint64_t first = set.firstChild_[v];
+        const std::uint64_t first = nodes[v].firstChild;
         if (first <= v)
             malformed("child not after its parent");
         if (first + popcount(letters) > nodeCount)
@@ -215,14 +385,25 @@ void WordSetBuilder::add(std::string_view word)
 {
     if (word.empty())
         throw std::invalid_argument("empty word");
-    for (const char c : word)
+    // The key is packed while the word is at hand, which spares build() a
+    // pass over the whole arena.
+    std::uint64_t key = 0;
+    std::uint32_t packed = 0;
+    for (const char c : word) {
         if (c < 'A' || c > 'Z')
             throw std::invalid_argument("word has a character other than A to Z: " + std::string(word));
+        if (packed < kLettersPerKey) {
+            key = (key << 5) | static_cast<std::uint64_t>(c - 'A' + 1);
+            ++packed;
+        }
+    }
+    key <<= 5 * (kLettersPerKey - packed);
     if (arena_.size() + word.size() >= std::numeric_limits<std::uint32_t>::max()
         || starts_.size() + 1 >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many letters for a word set");
+    entries_.push_back({key, static_cast<std::uint32_t>(starts_.size())});
     starts_.push_back(static_cast<std::uint32_t>(arena_.size()));
-    arena_.append(word);
+    arena_.append(word.data(), word.size());
 }
 
 WordSet WordSetBuilder::build()
@@ -236,12 +417,7 @@ WordSet WordSetBuilder::build()
     // the passes read the entries of a node one after another instead of
     // jumping through the arena; the copy is refilled every kLettersPerKey
     // levels, by the few words that get that deep together with another.
-    constexpr std::uint32_t kLettersPerKey = 12; // 5 bits each, first letter highest
     constexpr std::uint32_t kSmallTask = 16;
-    struct Entry {
-        std::uint64_t key;
-        std::uint32_t word;
-    };
     WordSet set;
     const auto wordCount = static_cast<std::uint32_t>(starts_.size());
     starts_.push_back(static_cast<std::uint32_t>(arena_.size()));
@@ -258,30 +434,22 @@ WordSet WordSetBuilder::build()
         return static_cast<unsigned>((entry.key >> (5 * (kLettersPerKey - 1 - depth % kLettersPerKey))) & 31u);
     };
 
-    std::vector<Entry> entries(wordCount);
-    for (std::uint32_t w = 0; w < wordCount; ++w) {
-        entries[w].word = w;
-        fillKey(entries[w], 0);
-    }
+    detail::LargeArray<Entry> entries;
+    entries.swap(entries_);
+    detail::LargeArray<Entry> scratch; // for partitions of more than kSmallTask words
+    if (wordCount > kSmallTask)
+        scratch.extend(wordCount);
 
     // A trie has at most one node per letter plus the root. Reserving that
     // bound costs address space only: pages that are never written never
     // become resident, and no growth step copies the arrays.
-    set.mask_.clear();
-    set.firstChild_.clear();
-    set.mask_.reserve(arena_.size() + 1);
-    set.firstChild_.reserve(arena_.size() + 1);
-    set.mask_.push_back(0);
-    set.firstChild_.push_back(0);
+    set.nodes_.reserve(arena_.size() + 1);
 
     auto addNodes = [&set](int count) {
-        const std::size_t first = set.mask_.size();
+        const std::size_t first = set.nodes_.size();
         if (first + static_cast<std::size_t>(count) >= WordSet::npos)
             throw std::length_error("too many nodes for a word set");
-        for (int k = 0; k < count; ++k) {
-            set.mask_.push_back(0);
-            set.firstChild_.push_back(0);
-        }
+        std::fill_n(set.nodes_.extend(static_cast<std::size_t>(count)), count, WordSet::Record{0, 0});
         return static_cast<WordSet::Node>(first);
     };
 
@@ -303,11 +471,11 @@ WordSet WordSetBuilder::build()
             WordSet::Node node = task.node;
             for (std::uint32_t at = starts_[w] + task.depth; at < starts_[w + 1]; ++at) {
                 const WordSet::Node next = addNodes(1);
-                set.mask_[node] |= 1u << (arena_[at] - 'A');
-                set.firstChild_[node] = next;
+                set.nodes_[node].mask |= 1u << (arena_[at] - 'A');
+                set.nodes_[node].firstChild = next;
                 node = next;
             }
-            set.mask_[node] |= kWordBit;
+            set.nodes_[node].mask |= kWordBit;
             ++set.wordCount_;
             continue;
         }
@@ -335,13 +503,13 @@ WordSet WordSetBuilder::build()
                 break;
             }
             const WordSet::Node next = addNodes(1);
-            set.mask_[task.node] |= 1u << (code - 1);
-            set.firstChild_[task.node] = next;
+            set.nodes_[task.node].mask |= 1u << (code - 1);
+            set.nodes_[task.node].firstChild = next;
             task.node = next;
             ++task.depth;
         }
         if (allEnded) {
-            set.mask_[task.node] |= kWordBit;
+            set.nodes_[task.node].mask |= kWordBit;
             ++set.wordCount_;
             continue;
         }
@@ -359,27 +527,44 @@ WordSet WordSetBuilder::build()
             // Most nodes hold a handful of words; collecting them bucket by
             // bucket beats clearing and scanning 27 counters.
             std::array<std::uint8_t, kSmallTask> keys;
+            bool inOrder = true;
             for (std::uint32_t k = task.lo; k < task.hi; ++k) {
-                keys[k - task.lo] = static_cast<std::uint8_t>(keyAt(entries[k], task.depth));
-                present |= 1u << keys[k - task.lo];
+                const std::uint32_t i = k - task.lo;
+                keys[i] = static_cast<std::uint8_t>(keyAt(entries[k], task.depth));
+                present |= 1u << keys[i];
+                inOrder = inOrder && (i == 0 || keys[i - 1] <= keys[i]);
             }
-            std::array<Entry, kSmallTask> sorted;
-            std::uint32_t filled = 0;
-            for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
-                const unsigned key = countTrailingZeros(rest);
-                begins[key] = task.lo + filled;
-                for (std::uint32_t k = task.lo; k < task.hi; ++k)
-                    if (keys[k - task.lo] == key)
-                        sorted[filled++] = entries[k];
-                ends[key] = task.lo + filled;
+            if (inOrder) {
+                // Word lists mostly come sorted: the buckets are there already.
+                for (std::uint32_t k = task.lo; k < task.hi; ++k) {
+                    const std::uint32_t i = k - task.lo;
+                    if (i == 0 || keys[i - 1] != keys[i])
+                        begins[keys[i]] = k;
+                    ends[keys[i]] = k + 1;
+                }
+            } else {
+                std::array<Entry, kSmallTask> sorted;
+                std::uint32_t filled = 0;
+                for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
+                    const unsigned key = countTrailingZeros(rest);
+                    begins[key] = task.lo + filled;
+                    for (std::uint32_t k = task.lo; k < task.hi; ++k)
+                        if (keys[k - task.lo] == key)
+                            sorted[filled++] = entries[k];
+                    ends[key] = task.lo + filled;
+                }
+                std::copy(sorted.begin(), sorted.begin() + filled, entries.data() + task.lo);
             }
-            if ((present & (present - 1)) != 0)
-                for (std::uint32_t k = 0; k < filled; ++k)
-                    entries[task.lo + k] = sorted[k];
         } else {
             std::array<std::uint32_t, 27> counts{};
-            for (std::uint32_t k = task.lo; k < task.hi; ++k)
-                ++counts[keyAt(entries[k], task.depth)];
+            unsigned previous = 0;
+            bool inOrder = true;
+            for (std::uint32_t k = task.lo; k < task.hi; ++k) {
+                const unsigned key = keyAt(entries[k], task.depth);
+                ++counts[key];
+                inOrder = inOrder && previous <= key;
+                previous = key;
+            }
             std::uint32_t at = task.lo;
             for (unsigned key = 0; key < 27; ++key) {
                 begins[key] = at;
@@ -388,24 +573,18 @@ WordSet WordSetBuilder::build()
                 if (counts[key] > 0)
                     present |= 1u << key;
             }
-            if ((present & (present - 1)) != 0) {
-                // In place, cycle by cycle: every entry taken out of a wrong
-                // bucket is carried to the next free place of its own.
+            if (!inOrder) {
+                // Stable, so that the runs of sorted words the input brings
+                // stay sorted inside each bucket, for the shortcut above.
                 std::array<std::uint32_t, 27> next = begins;
-                for (unsigned key = 0; key < 27; ++key) {
-                    while (next[key] < ends[key]) {
-                        Entry carried = entries[next[key]];
-                        for (unsigned own = keyAt(carried, task.depth); own != key;
-                             own = keyAt(carried, task.depth))
-                            std::swap(carried, entries[next[own]++]);
-                        entries[next[key]++] = carried;
-                    }
-                }
+                for (std::uint32_t k = task.lo; k < task.hi; ++k)
+                    scratch[next[keyAt(entries[k], task.depth)]++] = entries[k];
+                std::copy(scratch.data() + task.lo, scratch.data() + task.hi, entries.data() + task.lo);
             }
         }
 
         if (present & 1u) {
-            set.mask_[task.node] |= kWordBit; // duplicates end here together
+            set.nodes_[task.node].mask |= kWordBit; // duplicates end here together
             ++set.wordCount_;
         }
         const std::uint32_t letters = present >> 1;
@@ -413,8 +592,8 @@ WordSet WordSetBuilder::build()
             continue;
         const int children = popcount(letters);
         const WordSet::Node first = addNodes(children);
-        set.mask_[task.node] |= letters;
-        set.firstChild_[task.node] = first;
+        set.nodes_[task.node].mask |= letters;
+        set.nodes_[task.node].firstChild = first;
         // Pushed last to first, so the first letter's subtree is laid out next.
         WordSet::Node child = first + static_cast<WordSet::Node>(children);
         for (std::uint32_t rest = letters; rest != 0;) {
@@ -424,10 +603,9 @@ WordSet WordSetBuilder::build()
         }
     }
 
-    arena_.clear();
-    arena_.shrink_to_fit();
-    starts_.clear();
-    starts_.shrink_to_fit();
+    arena_.release();
+    starts_.release();
+    set.nodes_.shrink_to_fit();
     return set;
 }
 

@@ -1,6 +1,7 @@
 #include "searchfixtures.h"
 #include "testmain.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -68,6 +69,9 @@ private slots:
     void trieWalk();
     void emptySet();
     void matchesReferenceSet();
+    void layoutIgnoresInputOrder_data();
+    void layoutIgnoresInputOrder();
+    void copiesOfALargeSet();
     void serializeRoundTrip_data();
     void serializeRoundTrip();
     void handWrittenImageIsAccepted();
@@ -239,6 +243,103 @@ void TestWordSet::matchesReferenceSet()
         QVERIFY(set.contains(word));
         QVERIFY(set.contains(word + "Q") == (reference.count(word + "Q") > 0));
     }
+}
+
+// Enough words that the builder's arrays outgrow small blocks and move to
+// (and grow inside) mapped ones.
+std::vector<std::string> manyWords(std::size_t count, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    words.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int length = 1 + static_cast<int>(random() % (k % 500 == 0 ? 30 : 9));
+        std::string word;
+        for (int at = 0; at < length; ++at)
+            word += static_cast<char>('A' + random() % (at < 3 ? 5 : 26));
+        words.push_back(word);
+        if (k % 11 == 0)
+            words.push_back(word); // a duplicate, for once right after the word
+    }
+    return words;
+}
+
+void TestWordSet::layoutIgnoresInputOrder_data()
+{
+    // The builder takes shortcuts for words that arrive in order; every
+    // order of the same words must give the same set, byte for byte.
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("count");
+    for (const int count : {20, 200, 120000}) {
+        for (const char *order : {"sorted", "reversed", "shuffled", "two sorted runs", "nearly sorted"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 words, %2").arg(count).arg(order))) << QString(order)
+                                                                                           << count;
+    }
+}
+
+void TestWordSet::layoutIgnoresInputOrder()
+{
+    QFETCH(QString, order);
+    QFETCH(int, count);
+    std::vector<std::string> words = manyWords(static_cast<std::size_t>(count), 7u + static_cast<std::uint32_t>(count));
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+
+    std::mt19937 random(99u);
+    if (order == "sorted") {
+        words = sorted;
+    } else if (order == "reversed") {
+        words.assign(sorted.rbegin(), sorted.rend());
+    } else if (order == "two sorted runs") {
+        // As a byte-sorted list with capitalised and lower-case words gives
+        // once upper-cased: two interleaved sorted halves.
+        std::vector<std::string> first, second;
+        for (std::size_t k = 0; k < sorted.size(); ++k)
+            (random() % 3 == 0 ? first : second).push_back(sorted[k]);
+        words = first;
+        words.insert(words.end(), second.begin(), second.end());
+    } else if (order == "nearly sorted") {
+        words = sorted;
+        for (std::size_t k = 0; k + 1 < words.size(); k += 1 + random() % 50)
+            std::swap(words[k], words[random() % words.size()]);
+    } else {
+        std::shuffle(words.begin(), words.end(), random);
+    }
+
+    WordSetBuilder reference;
+    for (const std::string &word : sorted)
+        reference.add(word);
+    WordSetBuilder builder;
+    for (const std::string &word : words)
+        builder.add(word);
+    const WordSet expected = reference.build();
+    const WordSet set = builder.build();
+
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QCOMPARE(set.size(), sorted.size());
+    QVERIFY(set.sorted_words() == sorted);
+    QVERIFY(set.serialize() == expected.serialize());
+}
+
+void TestWordSet::copiesOfALargeSet()
+{
+    WordSetBuilder builder;
+    for (const std::string &word : manyWords(120000, 5u))
+        builder.add(word);
+    WordSet original = builder.build();
+    const std::string image = original.serialize();
+
+    WordSet copy = original;
+    WordSet assigned = makeWordSet({"CAT"});
+    assigned = copy;
+    const WordSet moved = std::move(original);
+    original = makeWordSet({"DOG"});
+
+    QVERIFY(copy.serialize() == image);
+    QVERIFY(assigned.serialize() == image);
+    QVERIFY(moved.serialize() == image);
+    QVERIFY(WordSet::deserialize(image).serialize() == image);
+    QCOMPARE(toStringList(original.sorted_words()), QStringList({"DOG"}));
 }
 
 void TestWordSet::serializeRoundTrip_data()
