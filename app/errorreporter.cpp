@@ -1,9 +1,10 @@
+#include "app/base/fdwrite.h"
 #include "app/base/identity.h"
 #include "app/base/logger.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 void MainWindow::show_error(const QString &s, bool exit)
 {
@@ -16,10 +17,8 @@ void MainWindow::show_error(const QString &s, bool exit)
     keyloom::seams::showCritical(this, appName + QStringLiteral(" Error"), boxText);
 
     if (exit) {
-        const QByteArray line = (QStringLiteral("Exit via ") + appName
-                                 + QStringLiteral(".show_error()\n")).toLocal8Bit();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-        std::fflush(stderr);
+        keyloom::writeAll(STDERR_FILENO,
+                          (QStringLiteral("Exit via ") + appName + QStringLiteral(".show_error()\n")).toLocal8Bit());
         pool->shutdown(); // no worker process may outlive the program
         keyloom::seams::exitProgram(1);
     }

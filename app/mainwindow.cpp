@@ -18,7 +18,7 @@ namespace {
 
 QString workerExecutable()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/keyloomWorker");
+    return keyloom::identity().basedir + QStringLiteral("/keyloomWorker");
 }
 
 int digitCount(const QString &text)

@@ -88,6 +88,8 @@ private:
     void create_actions();
     void create_menus();
     void make_room_in_history();
+    /// Empties the result list, the progress row with it.
+    void empty_list();
     void work_finished(const keyloom::worker::SearchTask &future);
     void connect_widgets();
     void read_both_word_lists();

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -35,10 +36,15 @@ void setCriticalBox(CriticalBox box)
 
 void exitProgram(int status)
 {
-    if (programExit())
+    if (programExit()) {
         programExit()(status);
-    else
-        std::exit(status);
+        return;
+    }
+    // Called from inside a slot with the window, its pool's thread and the
+    // application still alive: ending at once, without running static
+    // destructors under their feet, is the only safe way out from here.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void setProgramExit(ProgramExit exit)

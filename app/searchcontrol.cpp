@@ -28,11 +28,17 @@ QStringList toStringList(const std::vector<std::string> &lines)
 
 } // namespace
 
+void MainWindow::empty_list()
+{
+    listWidget->clear();
+    progress_item = nullptr;
+}
+
 void MainWindow::on_goClicked()
 {
     if (!goButton->isEnabled())
         return;
-    listWidget->clear();
+    empty_list();
     const QString label = goButton->text();
     if (label == QLatin1String("Stop")) {
         progress_timer->stop();
@@ -49,7 +55,7 @@ void MainWindow::on_goClicked()
 
 void MainWindow::update_list()
 {
-    listWidget->clear();
+    empty_list();
     QString phoneNumber;
     for (const QChar c : lineEdit->text())
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -68,8 +74,10 @@ void MainWindow::update_list()
     request.minLen = minLen;
     request.wordsOnly = wordsOnly;
     request.add = add;
-    future = pool->submit(std::move(request), *cancel_event, *progress_queue);
-    future->add_done_callback([this](const keyloom::worker::SearchTask &task) { work_finished(task); });
+    // The outcome's slots let go of `future`, possibly before this call returns.
+    const auto task = pool->submit(std::move(request), *cancel_event, *progress_queue);
+    future = task;
+    task->add_done_callback([this](const keyloom::worker::SearchTask &t) { work_finished(t); });
 }
 
 void MainWindow::consume_progress()
@@ -77,7 +85,7 @@ void MainWindow::consume_progress()
     // Only the newest count is shown; the search may have put millions since
     // the last tick, so they are taken in one step, not one by one.
     const std::optional<std::uint64_t> latest_step = progress_queue->take_all();
-    if (latest_step)
+    if (latest_step && progress_item)
         progress_item->setText(kWorking + keyloom::withThousands(qint64(*latest_step)));
 }
 
@@ -87,15 +95,16 @@ void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
         return;
     if (task.succeeded())
         emit result_ready(toStringList(task.result()));
-    else if (!_closing && task.error() != keyloom::worker::POOL_SHUT_DOWN_MSG)
-        // A task the closing window's pool dropped has no outcome to show.
+    else if (!_closing && !task.dropped()) // the closing window's pool dropped it
         emit error_ready(QString::fromStdString(task.error()));
 }
 
 void MainWindow::showResult(const QStringList &result)
 {
     progress_timer->stop();
-    listWidget->clear();
+    empty_list();
+    // The lines now live in the list; the task need not keep a second copy.
+    future.reset();
     keyloom::DBG(QStringLiteral("result count is ") + keyloom::withThousands(result.size()));
     listWidget->addItems(result);
     if (listWidget->count() == 0)
@@ -110,7 +119,8 @@ void MainWindow::showResult(const QStringList &result)
 void MainWindow::showError(const QString &message)
 {
     progress_timer->stop();
-    listWidget->clear();
+    empty_list();
+    future.reset();
     if (!message.isEmpty() && message != kCancel)
         show_error(message);
     setUiEnabled(true);

@@ -5,18 +5,18 @@
 void MainWindow::set_dict_size()
 {
     use_words = checkBoxLargeDict->isChecked() ? large_words : small_words;
-    listWidget->clear();
+    empty_list();
 }
 
 void MainWindow::minWordLen_changed()
 {
-    listWidget->clear();
+    empty_list();
     minLen = minWordLenSpinBox->value();
 }
 
 void MainWindow::addLetters_changed()
 {
-    listWidget->clear();
+    empty_list();
     add = addLettersSpinBox->value();
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/base/fdwrite.h"
 #include "app/base/identity.h"
 #include "app/base/logger.h"
 #include "app/mainwindow.h"
@@ -8,7 +9,7 @@
 #include <QFont>
 
 #include <csignal>
-#include <cstdio>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -50,9 +51,7 @@ void reportUnexpectedFailure(const std::exception_ptr &failure)
 {
     const QString report = unexpectedFailureReport(diagnosticText(failure));
     logError(QLatin1Char('\n') + report);
-    const QByteArray bytes = (report + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeAll(STDERR_FILENO, (report + QLatin1Char('\n')).toLocal8Bit());
 }
 
 } // namespace

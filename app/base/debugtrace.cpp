@@ -1,10 +1,8 @@
 #include "app/base/debugtrace.h"
 
-#include <QByteArray>
+#include "app/base/fdwrite.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace keyloom {
@@ -23,22 +21,6 @@ void setDebugTrace(bool on)
 bool debugTraceOn()
 {
     return traceOn.load(std::memory_order_relaxed);
-}
-
-void writeAll(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // nowhere left to say that standard error failed
-        }
-        data += written;
-        left -= written;
-    }
 }
 
 void DBG(const QString &s)

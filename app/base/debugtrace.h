@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -20,8 +19,5 @@ bool debugTraceOn();
 /// Returns whether the trace is on.
 bool applyDebugSwitch(std::vector<char *> &args);
 
-/// Writes `bytes` to the descriptor with as few write calls as the system
-/// allows (one, unless it is interrupted or takes part of the bytes).
-void writeAll(int fd, const QByteArray &bytes);
 
 } // namespace keyloom

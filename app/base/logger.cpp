@@ -1,6 +1,6 @@
 #include "app/base/logger.h"
 
-#include "app/base/debugtrace.h"
+#include "app/base/fdwrite.h"
 #include "app/base/identity.h"
 
 #include <QDateTime>
@@ -46,21 +46,11 @@ bool Logger::error(const QString &message)
         }
     }
     // Unbuffered: the entry is in the file as soon as write() returns.
-    const char *data = entry.constData();
-    qsizetype left = entry.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : EIO;
-            ::close(fd_);
-            fd_ = -1;
-            reportLost(systemText(error));
-            return false;
-        }
-        data += written;
-        left -= written;
+    if (const int error = writeAll(fd_, entry)) {
+        ::close(fd_);
+        fd_ = -1;
+        reportLost(systemText(error));
+        return false;
     }
     return true;
 }

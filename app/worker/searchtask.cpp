@@ -38,7 +38,12 @@ void SearchTask::fail(std::string message)
     complete(false, {}, std::move(message));
 }
 
-void SearchTask::complete(bool succeeded, std::vector<std::string> lines, std::string message)
+void SearchTask::drop()
+{
+    complete(false, {}, std::string(POOL_SHUT_DOWN_MSG), true);
+}
+
+void SearchTask::complete(bool succeeded, std::vector<std::string> lines, std::string message, bool dropped)
 {
     std::vector<Handler> handlers;
     {
@@ -48,6 +53,7 @@ void SearchTask::complete(bool succeeded, std::vector<std::string> lines, std::s
         succeeded_ = succeeded;
         result_ = std::move(lines);
         error_ = std::move(message);
+        dropped_ = dropped;
         done_ = true;
         handlers.swap(handlers_);
     }

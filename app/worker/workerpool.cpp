@@ -34,7 +34,7 @@ std::shared_ptr<SearchTask> WorkerPool::submit(SearchRequest request, SharedCanc
             return task;
         }
     }
-    task->fail(std::string(POOL_SHUT_DOWN_MSG));
+    task->drop();
     return task;
 }
 
@@ -86,7 +86,7 @@ void WorkerPool::serve()
     if (worker_)
         dropWorker();
     for (Job &job : dropped)
-        job.task->fail(std::string(POOL_SHUT_DOWN_MSG));
+        job.task->drop();
 }
 
 void WorkerPool::runJob(Job &job)
@@ -105,7 +105,7 @@ void WorkerPool::runJob(Job &job)
             return;
         }
         if (!worker_) {
-            job.task->fail(std::string(POOL_SHUT_DOWN_MSG));
+            job.task->drop();
             return;
         }
     }
@@ -132,7 +132,7 @@ void WorkerPool::runJob(Job &job)
     // it; one that had died on its own is reported by how it ended.
     const bool killedHere = status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (shuttingDown)
-        job.task->fail(std::string(POOL_SHUT_DOWN_MSG));
+        job.task->drop();
     else if (!outcome.message.empty() && killedHere)
         job.task->fail(std::move(outcome.message));
     else

@@ -25,9 +25,6 @@
 
 namespace keyloom::worker {
 
-/// The failure of a task that the pool did not finish because it was shut down.
-inline constexpr std::string_view POOL_SHUT_DOWN_MSG = "The search pool is shut down.";
-
 class WorkerConnection;
 
 /// At most one worker process, which is kept for the next searches and

@@ -2,6 +2,7 @@
 
 #include "testmain.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,21 +67,44 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(bool, traced);
         QTemporaryDir home;
-        QProcess real;
-        real.setProcessEnvironment(isolatedEnvironment(home.path()));
-        real.start(binDir() + QStringLiteral("/Keyloom"), arguments);
-        QVERIFY(real.waitForStarted());
-        QByteArray err;
+        QProcess program;
+        program.setProcessEnvironment(isolatedEnvironment(home.path()));
+        program.start(binDir() + QStringLiteral("/startupprobe"), QStringList{QStringLiteral("quit")} + arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray err = program.readAllStandardError();
+        QCOMPARE(err.count("DEBUG: "), traced ? 3 : 0);
         if (traced) {
-            QTRY_VERIFY_WITH_TIMEOUT((err += real.readAllStandardError(), err.count(kWordsLine) == 2), 60000);
-            QVERIFY(err.contains("DEBUG: 129,5"));
-        } else {
-            QTest::qWait(1500);
-            err += real.readAllStandardError();
-            QVERIFY2(!err.contains("DEBUG: "), err.constData());
+            QVERIFY(err.contains("DEBUG: 129,513 words used from \""));
+            QVERIFY(err.contains("DEBUG: 485,728 words used from \""));
+            QVERIFY(err.contains("DEBUG: app is closing\n"));
         }
-        real.kill();
-        real.waitForFinished();
+    }
+
+    void missingWordListsAreReportedInOrderAndTheWindowStarts()
+    {
+        // A copy of the program without its Resources folder.
+        QTemporaryDir home;
+        QTemporaryDir bin;
+        for (const char *name : {"startupprobe", "keyloomWorker"})
+            QVERIFY(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(name), bin.filePath(QLatin1String(name))));
+        QProcess program;
+        program.setProcessEnvironment(isolatedEnvironment(home.path()));
+        program.start(bin.filePath(QStringLiteral("startupprobe")), {QStringLiteral("quit"), QStringLiteral("DEBUG")});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+
+        const QStringList boxes = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(boxes.size(), 2);
+        const QString resources = QFileInfo(bin.path()).canonicalFilePath() + QStringLiteral("/Resources/");
+        const QString prefix = QStringLiteral("Keyloom Error|<b>Error:</b><br>Cannot open or cannot read word list file<br>\"");
+        QVERIFY2(boxes[0].startsWith(prefix + resources + QStringLiteral("KeyloomSmall.txt.xz\".<br>Reason: ")), qPrintable(boxes[0]));
+        QVERIFY2(boxes[1].startsWith(prefix + resources + QStringLiteral("KeyloomLarge.txt.xz\".<br>Reason: ")), qPrintable(boxes[1]));
+        QVERIFY(!program.readAllStandardError().contains("words used from"));
+
+        QFile log(home.filePath(QStringLiteral("Keyloom.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count(" ERROR \n"), 2);
     }
 
     void theEventLoopsValueIsIgnored()

@@ -18,6 +18,7 @@
 
 using keyloom::test::BoxRecorder;
 using keyloom::test::LogTail;
+using keyloom::test::OutcomeCounter;
 using keyloom::test::endlessWords;
 using keyloom::test::isIdle;
 
@@ -106,11 +107,10 @@ private slots:
         BoxRecorder boxes;
         const LogTail log;
         MainWindow w;
-        QSignalSpy results(&w, &MainWindow::result_ready);
-        QSignalSpy errors(&w, &MainWindow::error_ready);
+        const OutcomeCounter outcomes(w);
         w.lineEdit->setText(field);
         QTest::mouseClick(w.goButton, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(results.count() + errors.count(), 1, kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, kTimeout);
         QTRY_VERIFY(isIdle(w));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
@@ -162,7 +162,7 @@ private slots:
         const LogTail log;
         MainWindow w;
         startEndlessSearch(w);
-        QSignalSpy errors(&w, &MainWindow::error_ready);
+        const OutcomeCounter outcomes(w);
 
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QCOMPARE(w.listWidget->count(), 0);
@@ -173,8 +173,8 @@ private slots:
         QVERIFY(w.cancel_event->is_set());
 
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("subprocess canceled"));
+        QCOMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
+        QCOMPARE(outcomes.results, 0);
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(w.listWidget->count(), 0);
         QVERIFY(log.text().isEmpty());
@@ -306,8 +306,7 @@ private slots:
         w.show();
         startEndlessSearch(w);
         const int pid = w.pool->worker_pid();
-        QSignalSpy results(&w, &MainWindow::result_ready);
-        QSignalSpy errors(&w, &MainWindow::error_ready);
+        const OutcomeCounter outcomes(w);
 
         w.quit_app();
         QVERIFY(!w.isVisible());
@@ -315,7 +314,7 @@ private slots:
         QVERIFY(w.cancel_event->is_set());
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
         QTest::qWait(200);
-        QCOMPARE(results.count() + errors.count(), 0);
+        QCOMPARE(outcomes.count(), 0);
         QVERIFY(boxes.texts.isEmpty());
         QApplication::restoreOverrideCursor();
     }
@@ -327,13 +326,13 @@ private slots:
         w.show();
         startEndlessSearch(w);
         const int pid = w.pool->worker_pid();
-        QSignalSpy errors(&w, &MainWindow::error_ready);
+        const OutcomeCounter outcomes(w);
 
         QVERIFY(w.close());
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
         QVERIFY(w.future->wait_for(std::chrono::seconds(30)));
         QCoreApplication::processEvents();
-        QCOMPARE(errors.count(), 0);
+        QCOMPARE(outcomes.count(), 0);
         QVERIFY(boxes.texts.isEmpty());
         QApplication::restoreOverrideCursor();
     }

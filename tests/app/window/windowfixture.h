@@ -82,6 +82,22 @@ private:
     qint64 start_;
 };
 
+/// Counts the window's outcomes on the GUI thread. The signals are emitted on
+/// the pool's thread, where a QSignalSpy would record them unguarded.
+class OutcomeCounter : public QObject
+{
+public:
+    explicit OutcomeCounter(MainWindow &w)
+    {
+        connect(&w, &MainWindow::result_ready, this, [this](const QStringList &) { ++results; });
+        connect(&w, &MainWindow::error_ready, this, [this](const QString &message) { errors.append(message); });
+    }
+    int count() const { return results + int(errors.size()); }
+
+    int results = 0;
+    QStringList errors;
+};
+
 inline bool isIdle(const MainWindow &w)
 {
     return w.goButton->text() == QLatin1String("Go") && w.goButton->isEnabled()
