@@ -1,5 +1,7 @@
 #include "app/worker/workerconnection.h"
 
+#include "app/worker/answerbuffer.h"
+
 #include "app/worker/sharedcancelflag.h"
 #include "app/worker/sharedprogresschannel.h"
 #include "app/worker/spawn.h"
@@ -131,8 +133,7 @@ WorkerConnection::Outcome WorkerConnection::run(const SearchRequest &request)
     reply.payload.swap(replyBuffer_);
     const wire::IoStatus status = wire::receive(socket_, reply);
     const auto keepBuffer = [&] {
-        constexpr std::size_t kKeepAtMost = 64 * 1024 * 1024;
-        if (reply.payload.capacity() <= kKeepAtMost)
+        if (reply.payload.capacity() <= kKeptBufferBytes)
             replyBuffer_.swap(reply.payload);
     };
     if (status == wire::IoStatus::Closed)

@@ -2,6 +2,7 @@
 // It is started by WorkerPool with the descriptors of workerfds.h and ends
 // when the window closes its socket, or dies with the window.
 
+#include "app/worker/parentwatchingcancelflag.h"
 #include "app/worker/sharedcancelflag.h"
 #include "app/worker/sharedprogresschannel.h"
 #include "app/worker/workerfds.h"
@@ -56,7 +57,9 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
-        SharedCancelFlag cancel = SharedCancelFlag::attach(kCancelFd);
+        const SharedCancelFlag windowCancel = SharedCancelFlag::attach(kCancelFd);
+        // Where no death signal exists, this ends a dead window's search early.
+        const ParentWatchingCancelFlag cancel(windowCancel, static_cast<pid_t>(parent));
         SharedProgressChannel progress = SharedProgressChannel::attach(kProgressFd);
         return serveRequests(kSocketFd, cancel, progress);
     } catch (const std::exception &error) {

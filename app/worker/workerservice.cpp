@@ -1,6 +1,6 @@
 #include "app/worker/workerservice.h"
 
-#include "app/worker/sharedcancelflag.h"
+#include "app/worker/answerbuffer.h"
 #include "app/worker/sharedprogresschannel.h"
 #include "app/worker/wire.h"
 #include "engine/keypad.h"
@@ -27,7 +27,7 @@ struct HeldWords {
 
 class Service {
 public:
-    Service(int socket, SharedCancelFlag &cancel, SharedProgressChannel &progress)
+    Service(int socket, const keyloom::CancelFlag &cancel, SharedProgressChannel &progress)
         : socket_(socket), cancel_(cancel), progress_(progress)
     {
     }
@@ -108,9 +108,11 @@ private:
             answer_ = std::string();
             return answerFailure("The search found more lines than memory can hold.");
         }
-        if (answer_.size() > wire::maxPayload(wire::Kind::Lines))
-            return answerFailure("The search found too many lines to return.");
-        return wire::send(socket_, wire::Kind::Lines, {answer_}) == wire::IoStatus::Ok;
+        const bool sent = answer_.size() > wire::maxPayload(wire::Kind::Lines)
+                              ? answerFailure("The search found too many lines to return.")
+                              : wire::send(socket_, wire::Kind::Lines, {answer_}) == wire::IoStatus::Ok;
+        releaseIfLarge(answer_);
+        return sent;
     }
 
     bool answerFailure(std::string_view message)
@@ -121,16 +123,17 @@ private:
     }
 
     int socket_;
-    SharedCancelFlag &cancel_;
+    const keyloom::CancelFlag &cancel_;
     SharedProgressChannel &progress_;
     std::array<HeldWords, 2> held_;
-    // Kept between searches: fresh pages for a big answer cost more than the copy.
+    // Kept between searches, up to a bound: fresh pages for a big answer cost
+    // more than the copy, but an idle worker should not hold a huge one.
     std::string answer_;
 };
 
 } // namespace
 
-int serveRequests(int socket, SharedCancelFlag &cancel, SharedProgressChannel &progress)
+int serveRequests(int socket, const keyloom::CancelFlag &cancel, SharedProgressChannel &progress)
 {
     return Service(socket, cancel, progress).run();
 }

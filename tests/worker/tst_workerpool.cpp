@@ -315,6 +315,7 @@ void TestWorkerPool::killedWorkerFailsThenNextTaskGetsFreshWorker()
     QVERIFY(task->wait_for(kDeadline));
     QVERIFY(!task->succeeded());
     QCOMPARE(task->error(), std::string("The search process ended unexpectedly (signal 9)."));
+    QVERIFY(!task->dropped());
     QVERIFY(processGone(victim));
 
     const auto next = pool.submit(request(makeWords({"CAT"}), "228"), flag_, channel_);
@@ -399,12 +400,15 @@ void TestWorkerPool::shutdownDuringSearch()
     QVERIFY(waiting->wait_for(kDeadline));
     QCOMPARE(running->error(), std::string(POOL_SHUT_DOWN_MSG));
     QCOMPARE(waiting->error(), std::string(POOL_SHUT_DOWN_MSG));
+    QVERIFY(running->dropped());
+    QVERIFY(waiting->dropped());
     QVERIFY(waitUntil([worker] { return processGone(worker); }));
     QCOMPARE(pool.worker_pid(), -1);
 
     const auto after = pool.submit(request(makeWords({"CAT"}), "228"), flag_, channel_);
     QVERIFY(after->done());
     QCOMPARE(after->error(), std::string(POOL_SHUT_DOWN_MSG));
+    QVERIFY(after->dropped());
     pool.shutdown(); // repeating it changes nothing
 }
 

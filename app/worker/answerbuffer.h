@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace keyloom::worker {
+
+/// The most a process keeps of a message buffer between searches: enough that
+/// usual answers reuse it, while one huge answer does not stay resident in an
+/// idle process.
+inline constexpr std::size_t kKeptBufferBytes = 64 * 1024 * 1024;
+
+/// Frees `buffer`'s storage when it holds more than `keepAtMost` bytes.
+inline void releaseIfLarge(std::string &buffer, std::size_t keepAtMost = kKeptBufferBytes)
+{
+    if (buffer.capacity() > keepAtMost)
+        std::string().swap(buffer);
+}
+
+} // namespace keyloom::worker
