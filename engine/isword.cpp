@@ -30,21 +30,20 @@ bool isenglishword(std::string_view w)
 
     bool hasLower = false;
     bool hasVowel = false;
-    std::size_t upper = 0;
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const char c = letters[i];
         if (isLower(c))
             hasLower = true;
-        else if (isUpper(c))
-            ++upper;
-        else
+        else if (!isUpper(c))
             return false;
         if (isVowel(c))
             hasVowel = true;
         if (i >= 2 && c == letters[i - 1] && c == letters[i - 2])
             return false;
     }
-    return hasLower && hasVowel && w.size() > 2 * upper;
+    // Only a line that passed all the rest is counted again, and such a line
+    // is one short word.
+    return hasLower && hasVowel && _morelower(w);
 }
 
 bool _morelower(std::string_view s)
@@ -53,6 +52,17 @@ bool _morelower(std::string_view s)
     for (const char c : s)
         upper += isUpper(c) ? 1 : 0;
     return s.size() > 2 * upper;
+}
+
+void append_upper_ascii(std::string &out, std::string_view text)
+{
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    char *const to = &out[at];
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        to[k] = isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 }
 
 } // namespace keyloom

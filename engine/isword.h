@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace keyloom {
@@ -18,5 +19,10 @@ bool isenglishword(std::string_view w);
 /// Whether `s` is longer than twice its count of upper-case letters (a final
 /// line feed counts in the length).
 bool _morelower(std::string_view s);
+
+/// Appends `text` to `out` with a to z turned into A to Z and every other
+/// byte as it is: the form in which an accepted line enters a Word set.
+/// `text` must not lie inside `out`.
+void append_upper_ascii(std::string &out, std::string_view text);
 
 } // namespace keyloom

@@ -1,5 +1,6 @@
 #include "engine/keypad.h"
 
+#include "engine/largearray.h"
 #include "engine/ranking.h"
 #include "engine/wordset.h"
 
@@ -7,32 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace keyloom {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The result vector of a big search spans hundreds of megabytes; faulting it
-// in page by page costs more than filling it. Only a hint.
-void adviseHugePages(void *block, std::size_t bytes)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
 bool staysDigit(char d) { return d == '0' || d == '1'; }
 
 // The words that begin at a position, and the order in which the search
@@ -96,8 +77,10 @@ public:
         for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b)
             std::sort(ranked.data() + bucketStart[b], ranked.data() + bucketStart[b + 1], byText);
 
+        // The result of a big search spans hundreds of megabytes; faulting it
+        // in page by page costs more than filling it.
         out.reserve(ranked.size());
-        adviseHugePages(out.data(), out.capacity() * sizeof(std::string));
+        detail::adviseHugePages(out.data(), out.capacity() * sizeof(std::string));
         for (std::size_t k = 0; k < ranked.size(); ++k)
             out.emplace_back(arena + ranked[k].offset, ranked[k].length);
         return out;

@@ -24,11 +24,8 @@ WordSet read_words(const std::string &filename)
             if (!isenglishword(line))
                 continue;
         }
-        line.resize(text.size());
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const char c = text[at];
-            line[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
+        line.clear();
+        append_upper_ascii(line, text);
         builder.add(line);
     }
     return builder.build();

@@ -150,9 +150,8 @@ WordSet readWindowWordList(const QString &filename, const MessageSink &showError
             // The filter takes ASCII letters only, so text that is not valid
             // UTF-8 is refused here like any other non-word.
             if (isenglishword(stripped)) {
-                upper.assign(stripped);
-                for (char &c : upper)
-                    c = char(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
+                upper.clear();
+                append_upper_ascii(upper, stripped);
                 builder.add(upper);
             }
         }
