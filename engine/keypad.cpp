@@ -198,9 +198,7 @@ private:
 
 } // namespace
 
-std::vector<std::string> phone_mnemonics(const WordSet &words, std::string_view number, int minLen,
-                                         bool wordsOnly, int add, const CancelFlag *cancel_event,
-                                         ProgressChannel *progress_queue)
+std::string checked_digits(std::string_view number, int minLen, int add)
 {
     std::string digits;
     for (const char c : number)
@@ -214,8 +212,15 @@ std::vector<std::string> phone_mnemonics(const WordSet &words, std::string_view 
         throw SearchError("ADDTAIL must be between 0 and 2 inclusive");
     if (static_cast<int>(digits.size()) < minLen)
         throw SearchError("Not enought digits to satisfy MINLEN");
+    return digits;
+}
 
-    Search search(words, std::move(digits), minLen, wordsOnly, add, cancel_event, progress_queue);
+std::vector<std::string> phone_mnemonics(const WordSet &words, std::string_view number, int minLen,
+                                         bool wordsOnly, int add, const CancelFlag *cancel_event,
+                                         ProgressChannel *progress_queue)
+{
+    Search search(words, checked_digits(number, minLen, add), minLen, wordsOnly, add, cancel_event,
+                  progress_queue);
     search.run();
     return search.rankedLines();
 }

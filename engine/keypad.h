@@ -44,6 +44,10 @@ public:
     virtual void put(std::uint64_t value) = 0;
 };
 
+/// The ASCII digits of `number`, after the search's argument checks in their
+/// order; throws SearchError with the first check's message that fails.
+std::string checked_digits(std::string_view number, int minLen, int add);
+
 /// Every way to write the digits of `number` as dash-separated words and kept
 /// digits, best first. Throws SearchError on bad arguments and on a cancel.
 std::vector<std::string> phone_mnemonics(const WordSet &words, std::string_view number,

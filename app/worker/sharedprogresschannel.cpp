@@ -38,6 +38,17 @@ Block &block(const SharedMemory &memory)
     return *static_cast<Block *>(memory.data());
 }
 
+// Only a misbehaving producer publishes more runs than the ring holds; start
+// afresh then rather than read slots that were never published.
+bool dropOverrun(Block &b, std::uint64_t head, std::uint64_t tail)
+{
+    if (tail - head <= kCapacity)
+        return false;
+    b.taken.store(0, std::memory_order_relaxed);
+    b.head.store(tail, std::memory_order_release);
+    return true;
+}
+
 } // namespace
 
 SharedProgressChannel::SharedProgressChannel() : memory_(SharedMemory::create(sizeof(Block)))
@@ -79,15 +90,8 @@ std::optional<std::uint64_t> SharedProgressChannel::get_nowait()
     for (;;) {
         const std::uint64_t head = b.head.load(std::memory_order_relaxed);
         const std::uint64_t tail = b.tail.load(std::memory_order_acquire);
-        if (tail == head)
+        if (tail == head || dropOverrun(b, head, tail))
             return std::nullopt;
-        if (tail - head > kCapacity) {
-            // Only a misbehaving producer gets here; start afresh rather than
-            // read slots that were never published.
-            b.taken.store(0, std::memory_order_relaxed);
-            b.head.store(tail, std::memory_order_release);
-            return std::nullopt;
-        }
         const Run &run = b.runs[head % kCapacity];
         const std::uint64_t first = run.first.load(std::memory_order_relaxed);
         const std::uint64_t last = run.last.load(std::memory_order_acquire);
@@ -110,13 +114,8 @@ std::optional<std::uint64_t> SharedProgressChannel::take_all()
     Block &b = block(memory_);
     const std::uint64_t tail = b.tail.load(std::memory_order_acquire);
     const std::uint64_t head = b.head.load(std::memory_order_relaxed);
-    if (tail == head)
+    if (tail == head || dropOverrun(b, head, tail))
         return std::nullopt;
-    if (tail - head > kCapacity) {
-        b.taken.store(0, std::memory_order_relaxed);
-        b.head.store(tail, std::memory_order_release);
-        return std::nullopt;
-    }
     // Values that grow the newest run after `last` was read stay for a later
     // call, just as if they had been put after this one.
     const Run &newest = b.runs[(tail - 1) % kCapacity];

@@ -99,19 +99,8 @@ std::vector<std::string> plain_phone_mnemonics(const std::unordered_set<std::str
                                                int add, const CancelFlag *cancel_event,
                                                ProgressChannel *progress_queue)
 {
-    std::string digits;
-    for (const char c : number)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    if (digits.size() < 2 || digits.size() > static_cast<std::size_t>(MAXDIGITS))
-        throw SearchError("PhoneNumber must contain 2-" + std::to_string(MAXDIGITS) + " digits");
-    if (minLen < 1 || minLen > MAXDIGITS)
-        throw SearchError("MINLEN must be between 1 and " + std::to_string(MAXDIGITS) + " inclusive");
-    if (add < 0 || add > 2)
-        throw SearchError("ADDTAIL must be between 0 and 2 inclusive");
-    if (static_cast<int>(digits.size()) < minLen)
-        throw SearchError("Not enought digits to satisfy MINLEN");
-
+    // The checks are the engine's own; the walk after them is the baseline.
+    std::string digits = checked_digits(number, minLen, add);
     const int n = static_cast<int>(digits.size());
     PlainSearch search{words, std::move(digits), n, minLen, wordsOnly, add, cancel_event, progress_queue, {}, 0, {}};
     search.backtrack(0);
