@@ -5,7 +5,6 @@
 #include "app/numberfield/pasteawarelineedit.h"
 #include "engine/keypad.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
