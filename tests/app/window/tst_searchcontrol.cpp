@@ -173,7 +173,8 @@ private slots:
         QVERIFY(w.cancel_event->is_set());
 
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
-        QCOMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
+        // The counter's queued call may come after the window's own.
+        QTRY_COMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
         QCOMPARE(outcomes.results, 0);
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(w.listWidget->count(), 0);
