@@ -44,12 +44,14 @@ QStringList rows(const QListWidget *list)
 }
 
 
-/// Starts a search that only Stop, Quit or a dead worker ends, and waits
-/// until the worker reports placed words.
+/// Starts a search that runs for seconds, and waits until the worker reports
+/// placed words.
 void startEndlessSearch(MainWindow &w)
 {
     w.use_words = endlessWords();
-    w.lineEdit->setText(QStringLiteral("2222222222"));
+    w.minLen = 1;
+    w.checkBoxWordsOnly->setChecked(true);
+    w.lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
     QTest::mouseClick(w.goButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1
                                  && w.listWidget->item(0)->text()
@@ -259,7 +261,7 @@ private slots:
         MainWindow w;
         startEndlessSearch(w);
         QTest::mouseClick(w.checkBoxWordsOnly, Qt::LeftButton);
-        QVERIFY(w.wordsOnly);
+        QVERIFY(!w.wordsOnly);
         QCOMPARE(w.listWidget->count(), 1);
         QVERIFY(w.listWidget->item(0)->text().startsWith(QStringLiteral("Working - words found: ")));
         QVERIFY(w.progress_timer->isActive());
@@ -271,8 +273,7 @@ private slots:
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
-        for (const QString &row : rows(w.listWidget))
-            QVERIFY2(!row.contains(QRegularExpression(QStringLiteral("[2-9]"))), qPrintable(row));
+        QVERIFY(rows(w.listWidget).contains(QStringLiteral("2-AT-0")));
     }
 
     void aKilledWorkerGivesAnErrorAndTheNextSearchWorks()

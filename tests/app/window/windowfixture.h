@@ -45,9 +45,11 @@ public:
     QList<int> exitStatuses;
 };
 
-/// Every word of 1 to `maxLen` letters from `letters`: on a number of 2s
-/// this places words without end, so a search runs until it is stopped.
-inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "ABC", int maxLen = 6)
+/// Every word of 1 to `maxLen` letters from `letters`. With Words Only on
+/// and the number LONG_SEARCH_NUMBER, whose last digit no word covers, the
+/// search places tens of millions of words yet completes no line: it runs
+/// for seconds without piling up results, long enough to be stopped.
+inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "PQRS", int maxLen = 8)
 {
     WordSetBuilder builder;
     std::string word;
@@ -97,6 +99,8 @@ public:
     int results = 0;
     QStringList errors;
 };
+
+inline const char *const LONG_SEARCH_NUMBER = "7777777779";
 
 inline bool isIdle(const MainWindow &w)
 {
