@@ -63,6 +63,7 @@ void MainWindow::make_room_in_history()
 void MainWindow::clear_history()
 {
     comboBox->clear();
+    write_settings();
 }
 
 void MainWindow::paste_to_lineEdit()

@@ -1,8 +1,11 @@
 #include "app/mainwindow.h"
 
+#include "app/base/debugtrace.h"
+#include "app/base/helptext.h"
 #include "app/base/identity.h"
 #include "app/numberfield/digitlimitvalidator.h"
 #include "app/numberfield/pasteawarelineedit.h"
+#include "app/prefs/simpledialog.h"
 #include "engine/keypad.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,6 +63,7 @@ MainWindow::MainWindow()
     create_actions();
     create_menus();
     copy_act->setEnabled(false);
+    help_dialog = new SimpleDialog(this, id._app_name + QStringLiteral(" Help"), keyloom::_help_text());
 
     connect_widgets();
     minWordLenSpinBox->setMaximum(keyloom::MAXDIGITS);
@@ -77,8 +82,14 @@ MainWindow::MainWindow()
     comboBox->setInsertPolicy(QComboBox::InsertAtTop);
     writePreferences = true;
 
+    settings = std::make_unique<QSettings>();
+    keyloom::DBG(QStringLiteral("settings file: \"") + settings->fileName() + QLatin1Char('"'));
+    read_settings();
+    write_settings();
     setButton(QStringLiteral("Go"));
+    QApplication::setFont(font);
     checkBoxWordsOnly->setChecked(wordsOnly);
+    set_color_appearance();
     const int digits = digitCount(lineEdit->text());
     if (minWordLenSpinBox->value() > digits)
         minWordLenSpinBox->setValue(digits);
@@ -106,6 +117,7 @@ void MainWindow::connect_widgets()
     connect(listWidget, &QListWidget::itemSelectionChanged, listWidget,
             [this] { listWidget->setFocus(); });
     connect(checkBoxLargeDict, &QCheckBox::stateChanged, this, &MainWindow::set_dict_size);
+    connect(helpButton, &QPushButton::clicked, this, &MainWindow::help);
     connect(listWidget, &QListWidget::clicked, listWidget, [this] { listWidget->setFocus(); });
     connect(minWordLenSpinBox, &QSpinBox::valueChanged, this, &MainWindow::minWordLen_changed);
 }

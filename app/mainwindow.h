@@ -17,7 +17,11 @@
 // reporter in errorreporter.cpp; the window's word-list reader in
 // wordlists.cpp; starting, stopping and showing searches in searchcontrol.cpp;
 // the option controls in searchoptions.cpp; copy, paste, select all and the
-// number history in clipboard.cpp; the actions and menus in prefs/menus.cpp.
+// number history in clipboard.cpp. Under prefs/: the actions and menus
+// (menus.cpp), the settings store (settings.cpp), the light and dark style
+// sheets (appearance.cpp), the font dialog (fontchoice.cpp), the help
+// dialog, About box and window placement (helpdialogs.cpp) and the
+// uninstall (uninstall.cpp).
 
 #include "app/worker/sharedcancelflag.h"
 #include "app/worker/sharedprogresschannel.h"
@@ -25,6 +29,7 @@
 #include "engine/wordset.h"
 #include "ui/ui_mainwindow.h"
 
+#include <QFont>
 #include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
@@ -34,11 +39,14 @@
 
 class QAction;
 class QClipboard;
+class QFontDialog;
 class QListWidgetItem;
 class QMenu;
+class QSettings;
 class QTimer;
 class DigitLimitValidator;
 class PasteAwareLineEdit;
+class SimpleDialog;
 
 class MainWindow : public QMainWindow, public Ui_MainWindow
 {
@@ -59,8 +67,26 @@ signals:
     void result_ready(const QStringList &result);
     void error_ready(const QString &message);
 
+public:
+    /// Shows `window` normally, raised, in the middle of its screen's
+    /// available area; does nothing without a window.
+    void center_window(QMainWindow *window = nullptr);
+    bool is_system_dark_mode() const;
+    void set_color_appearance();
+    /// The font as style-sheet declarations, without selector or braces.
+    static QString qfont_to_css(const QFont &font);
+    void read_settings();
+    void write_settings();
+
 public slots:
     void quit_app();
+    void help();
+    void change_app_font();
+    void preview_font(const QFont &font);
+    void fdialog_finished(int result);
+    void show_uninstall();
+    void about();
+    void set_to_defaults();
     void on_goClicked();
     void update_list();
     void consume_progress();
@@ -82,6 +108,7 @@ public:
     void setButton(const QString &goStop);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -106,14 +133,21 @@ public:
     PasteAwareLineEdit *lineEdit = nullptr;
     DigitLimitValidator *validator = nullptr;
     int add = 0;
+    SimpleDialog *help_dialog = nullptr;
     WordSetPtr small_words;
     WordSetPtr large_words;
     WordSetPtr use_words;
     int minLen = 3;
     bool wordsOnly = false;
     bool writePreferences = true;
+    std::unique_ptr<QSettings> settings;
     std::unique_ptr<keyloom::worker::SharedProgressChannel> progress_queue;
     QTimer *progress_timer = nullptr;
+    /// Hides QWidget::font(): the chosen application font, stored in the
+    /// settings and applied at the next start.
+    QFont font;
+    bool show_first_help = true;
+    QFontDialog *fdialog = nullptr;
     QListWidgetItem *progress_item = nullptr;
 
     QAction *exit_act = nullptr;
@@ -121,7 +155,12 @@ public:
     QAction *paste_lineEdit_act = nullptr;
     QAction *selectAll_act = nullptr;
     QAction *clear_history_act = nullptr;
+    QAction *font_act = nullptr;
+    QAction *help_act = nullptr;
+    QAction *about_act = nullptr;
     QAction *about_qt_act = nullptr;
+    QAction *default_settings_act = nullptr;
+    QAction *uninstall_qt_act = nullptr;
     QAction *context_copy_act = nullptr;
     QAction *context_paste_act = nullptr;
     QAction *context_selectAll_act = nullptr;

@@ -14,6 +14,11 @@ CriticalBox &criticalBox()
     static CriticalBox box;
     return box;
 }
+QuestionBox &questionBox()
+{
+    static QuestionBox box;
+    return box;
+}
 ProgramExit &programExit()
 {
     static ProgramExit exit;
@@ -32,6 +37,18 @@ void showCritical(QWidget *parent, const QString &title, const QString &text)
 void setCriticalBox(CriticalBox box)
 {
     criticalBox() = std::move(box);
+}
+
+QMessageBox::StandardButton askQuestion(QWidget *parent, const QString &title, const QString &text)
+{
+    if (questionBox())
+        return questionBox()(parent, title, text);
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No);
+}
+
+void setQuestionBox(QuestionBox box)
+{
+    questionBox() = std::move(box);
 }
 
 void exitProgram(int status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -14,11 +15,18 @@ namespace seams {
 
 using CriticalBox = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
 using ProgramExit = std::function<void(int status)>;
+using QuestionBox = std::function<QMessageBox::StandardButton(QWidget *parent, const QString &title,
+                                                              const QString &text)>;
 
 /// Shows a critical box with an OK button and waits until it is closed.
 void showCritical(QWidget *parent, const QString &title, const QString &text);
 /// An empty function restores the real box.
 void setCriticalBox(CriticalBox box);
+
+/// Asks a question with the buttons Yes and No and gives the answer.
+QMessageBox::StandardButton askQuestion(QWidget *parent, const QString &title, const QString &text);
+/// An empty function restores the real box.
+void setQuestionBox(QuestionBox box);
 
 /// Ends the program with `status`; does not return unless a test replaced it.
 void exitProgram(int status);

@@ -3,6 +3,7 @@
 #include "app/base/textformat.h"
 #include "app/mainwindow.h"
 #include "app/numberfield/pasteawarelineedit.h"
+#include "app/prefs/simpledialog.h"
 #include "engine/keypad.h"
 
 #include <QApplication>
@@ -179,6 +180,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::quit_app()
 {
     keyloom::DBG(QStringLiteral("app is closing"));
+    if (writePreferences)
+        write_settings();
+    help_dialog->close();
     _closing = true;
     cancel_event->set();
     close();

@@ -23,4 +23,5 @@ void MainWindow::addLetters_changed()
 void MainWindow::wordsOnly_changed()
 {
     wordsOnly = checkBoxWordsOnly->isChecked();
+    write_settings();
 }

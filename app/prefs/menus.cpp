@@ -56,9 +56,30 @@ void MainWindow::create_actions()
                                    QStringLiteral("Clear the user's past & current entries"), {});
     connect(clear_history_act, &QAction::triggered, this, &MainWindow::clear_history);
 
+    font_act = makeAction(this, QStringLiteral("Change Fon&t..."), QKeySequence(QStringLiteral("Ctrl+T")),
+                          QStringLiteral("Set a font family, style and point size"), {});
+    connect(font_act, &QAction::triggered, this, &MainWindow::change_app_font);
+
+    help_act = makeAction(this, QStringLiteral("&Help"), QKeySequence(Qt::Key_Help),
+                          QStringLiteral("Show ") + appName + QStringLiteral("'s Help box"), {});
+    connect(help_act, &QAction::triggered, this, &MainWindow::help);
+
+    about_act = makeAction(this, QStringLiteral("&About ") + appName, {},
+                           QStringLiteral("Show ") + appName + QStringLiteral("'s About box"), {});
+    connect(about_act, &QAction::triggered, this, &MainWindow::about);
+
     about_qt_act = makeAction(this, QStringLiteral("About &Qt"), {},
                               QStringLiteral("Show the Qt toolkit's About box"), {});
     connect(about_qt_act, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    default_settings_act = makeAction(
+        this, QStringLiteral("Set ") + appName + QStringLiteral(" settings to factory defaults. . ."), {},
+        QStringLiteral("Set to defaults"), QStringLiteral("set to defaults"));
+    connect(default_settings_act, &QAction::triggered, this, &MainWindow::set_to_defaults);
+
+    const QString uninstallTip = QStringLiteral("Uninstall ") + appName;
+    uninstall_qt_act = makeAction(this, uninstallTip + QStringLiteral(". . ."), {}, uninstallTip, uninstallTip);
+    connect(uninstall_qt_act, &QAction::triggered, this, &MainWindow::show_uninstall);
 
     context_copy_act = new QAction(QStringLiteral("Copy"), this);
     connect(context_copy_act, &QAction::triggered, this, [this] { copy_any_to_clipboard(); });
@@ -80,11 +101,16 @@ void MainWindow::create_menus()
     editMenu->addAction(selectAll_act);
     editMenu->addAction(copy_act);
     editMenu->addAction(paste_lineEdit_act);
+    editMenu->addAction(font_act);
     editMenu->addAction(menu_separator_act);
     editMenu->addAction(clear_history_act);
 
     helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->addAction(help_act);
+    helpMenu->addAction(about_act);
     helpMenu->addAction(about_qt_act);
+    helpMenu->addAction(default_settings_act);
+    helpMenu->addAction(uninstall_qt_act);
 
     listWidget->addAction(context_selectAll_act);
     listWidget->addAction(context_copy_act);

@@ -73,8 +73,9 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 0);
         const QByteArray err = program.readAllStandardError();
-        QCOMPARE(err.count("DEBUG: "), traced ? 3 : 0);
+        QCOMPARE(err.count("DEBUG: "), traced ? 4 : 0);
         if (traced) {
+            QVERIFY2(err.contains("DEBUG: settings file: \"" + home.path().toUtf8() + "/.config/"), err);
             QVERIFY(err.contains("DEBUG: 129,513 words used from \""));
             QVERIFY(err.contains("DEBUG: 485,728 words used from \""));
             QVERIFY(err.contains("DEBUG: app is closing\n"));
