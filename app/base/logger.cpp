@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -18,6 +19,14 @@ namespace {
 QString systemText(int error)
 {
     return QString::fromStdString(std::generic_category().message(error));
+}
+
+bool namesOpenFile(const QString &path, int fd)
+{
+    struct stat named {};
+    struct stat open {};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0
+           && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 } // namespace
@@ -36,6 +45,12 @@ bool Logger::error(const QString &message)
                               + QStringLiteral(" ERROR ") + message + QLatin1Char('\n'))
                                  .toUtf8();
     const std::lock_guard<std::mutex> lock(mutex_);
+    // The file may have been moved away (the uninstall sends it to the
+    // trash): later entries belong in a new file under the same name.
+    if (fd_ >= 0 && !namesOpenFile(path_, fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
     if (fd_ < 0) {
         do
             fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

@@ -55,6 +55,8 @@ private slots:
     void formats();
     void unopenableFileLosesTheEntryOnly();
     void nextEntryTriesToOpenAgain();
+    void movedFileIsFollowedByANewOne_data();
+    void movedFileIsFollowedByANewOne();
     void unwritableFileLosesTheEntryOnly();
 
 private:
@@ -186,6 +188,29 @@ void TestLogger::nextEntryTriesToOpenAgain()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(log.error(QStringLiteral("kept")));
     QCOMPARE(entryMessages(readFile(path), started_), QStringList{QStringLiteral("kept\n")});
+}
+
+void TestLogger::movedFileIsFollowedByANewOne_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("moved away") << false;
+    QTest::newRow("removed") << true;
+}
+
+void TestLogger::movedFileIsFollowedByANewOne()
+{
+    QFETCH(bool, removed);
+    const QString path = dir_.filePath(QStringLiteral("moving.log"));
+    const QString moved = dir_.filePath(QStringLiteral("trashed.log"));
+    QFile::remove(path);
+    QFile::remove(moved);
+    Logger log(QStringLiteral("Keyloom"), path);
+    QVERIFY(log.error(QStringLiteral("before")));
+    QVERIFY(removed ? QFile::remove(path) : QFile::rename(path, moved));
+    QVERIFY(log.error(QStringLiteral("after")));
+    QCOMPARE(entryMessages(readFile(path), started_), QStringList{QStringLiteral("after\n")});
+    if (!removed)
+        QCOMPARE(entryMessages(readFile(moved), started_), QStringList{QStringLiteral("before\n")});
 }
 
 void TestLogger::unwritableFileLosesTheEntryOnly()
