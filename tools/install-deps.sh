@@ -10,6 +10,8 @@ packages=(
   liblzma-dev zlib1g-dev libbz2-dev
   xz-utils gzip bzip2
   xvfb xauth
+  qt6-image-formats-plugins # reads the icon, Keyloom.icns
+  trash-cli                 # the trash tool the uninstall runs
 )
 
 missing=()
