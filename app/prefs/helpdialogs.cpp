@@ -1,8 +1,35 @@
+#include "app/base/helptext.h"
+#include "app/base/identity.h"
 #include "app/mainwindow.h"
+#include "app/prefs/placement.h"
 #include "app/prefs/simpledialog.h"
 
-void MainWindow::help() {}
+#include <QMessageBox>
+#include <QScreen>
 
-void MainWindow::about() {}
+void MainWindow::help()
+{
+    if (help_dialog->isVisible() || help_dialog->isMinimized() || help_dialog->isMaximized()) {
+        help_dialog->showNormal();
+        help_dialog->raise();
+    } else {
+        help_dialog->show_beside_window(this);
+    }
+}
 
-void MainWindow::center_window(QMainWindow *) {}
+void MainWindow::about()
+{
+    const auto &id = keyloom::identity();
+    QMessageBox::about(this, QStringLiteral("About ") + id._app_name + QStringLiteral(" v") + id._release,
+                       keyloom::_about_text());
+}
+
+void MainWindow::center_window(QMainWindow *window)
+{
+    if (!window)
+        return;
+    const QRect scn_geo = window->screen()->availableGeometry();
+    window->showNormal();
+    window->raise();
+    window->move(keyloom::centredPosition(window->size(), scn_geo));
+}

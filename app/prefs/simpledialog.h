@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QDialogButtonBox;
@@ -24,3 +25,13 @@ public:
     /// Hides QWidget::layout(): the browser above the buttons.
     QVBoxLayout *layout = nullptr;
 };
+
+namespace keyloom {
+
+/// The text browser's minimum size for a text of `textLength` characters
+/// (markup included) on a screen whose available area is `sw` x `sh`: about
+/// square in the text's length, at most a third of the width and half the
+/// height of the screen.
+QSize simpleDialogBrowserSize(qsizetype textLength, int sw, int sh);
+
+} // namespace keyloom
