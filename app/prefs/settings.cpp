@@ -1,7 +1,101 @@
+#include "app/base/identity.h"
 #include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/numberfield/pasteawarelineedit.h"
 
-void MainWindow::read_settings() {}
+#include <QComboBox>
+#include <QPoint>
+#include <QScreen>
+#include <QSettings>
+#include <QSize>
 
-void MainWindow::write_settings() {}
+namespace {
 
-void MainWindow::set_to_defaults() {}
+/// The history's texts, top entry first.
+QStringList allItems(const QComboBox *comboBox)
+{
+    QStringList items;
+    items.reserve(comboBox->count());
+    for (int i = 0; i < comboBox->count(); ++i)
+        items.append(comboBox->itemText(i));
+    return items;
+}
+
+const QString kLarge = QStringLiteral("Large");
+const QString kSmall = QStringLiteral("Small");
+
+} // namespace
+
+void MainWindow::read_settings()
+{
+    settings->beginGroup(QStringLiteral("General"));
+    show_first_help = settings->value(QStringLiteral("ShowHelp"), true).toBool();
+
+    comboBox->clear();
+    comboBox->addItems(settings->value(QStringLiteral("ComboBoxItems"), QStringList()).toStringList());
+
+    lineEdit->setText(settings->value(QStringLiteral("LineEdit"), QString()).toString());
+    lineEdit->selectAll();
+
+    checkBoxLargeDict->setChecked(settings->value(QStringLiteral("DictSize"), kSmall).toString() == kLarge);
+    // An unchanged box emits nothing, yet the word set must follow it.
+    set_dict_size();
+
+    minLen = settings->value(QStringLiteral("MinWordLength"), 3).toInt();
+    minWordLenSpinBox->setValue(minLen);
+
+    wordsOnly = settings->value(QStringLiteral("WordsOnly"), false).toBool();
+
+    font = QFont();
+    font.fromString(settings->value(QStringLiteral("fontString"), font.toString()).toString());
+    settings->endGroup();
+
+    settings->beginGroup(QStringLiteral("MainWindow"));
+    move(settings->value(QStringLiteral("Position"), QPoint(100, 100)).toPoint());
+    // A damaged store can hold a size no screen has; the window system would
+    // then be asked for a backing store of many gigabytes.
+    QSize size = settings->value(QStringLiteral("Size"), QSize(290, 400)).toSize();
+    if (const QScreen *area = screen())
+        size = size.boundedTo(area->availableVirtualSize());
+    resize(size);
+    settings->endGroup();
+}
+
+void MainWindow::write_settings()
+{
+    settings->beginGroup(QStringLiteral("General"));
+    settings->setValue(QStringLiteral("ShowHelp"), show_first_help);
+    settings->setValue(QStringLiteral("ComboBoxItems"), allItems(comboBox));
+    settings->setValue(QStringLiteral("LineEdit"), lineEdit->text());
+    settings->setValue(QStringLiteral("DictSize"), checkBoxLargeDict->isChecked() ? kLarge : kSmall);
+    settings->setValue(QStringLiteral("MinWordLength"), minLen);
+    settings->setValue(QStringLiteral("WordsOnly"), wordsOnly);
+    settings->setValue(QStringLiteral("fontString"), font.toString());
+    settings->endGroup();
+
+    settings->beginGroup(QStringLiteral("MainWindow"));
+    settings->setValue(QStringLiteral("Position"), pos());
+    settings->setValue(QStringLiteral("Size"), size());
+    settings->endGroup();
+}
+
+void MainWindow::set_to_defaults()
+{
+    const QString &appName = keyloom::identity()._app_name;
+    const auto answer = keyloom::seams::askQuestion(
+        this, appName,
+        QStringLiteral("Do you want to change all ") + appName
+            + QStringLiteral(" settings to their factory default values?"));
+    if (answer != QMessageBox::Yes)
+        return;
+
+    // An organisation name under which nothing is stored: every value reads
+    // as its default. Replacing the real store writes its pending changes.
+    settings = std::make_unique<QSettings>(QStringLiteral("/tmp") + QLatin1Char('/')
+                                           + QStringLiteral("NoSuchFile.ini"));
+    read_settings();
+    center_window(this);
+    settings = std::make_unique<QSettings>();
+    write_settings();
+    checkBoxWordsOnly->setChecked(wordsOnly);
+}

@@ -1,0 +1,603 @@
+// The window's settings store: what a start reads, what each writer stores,
+// what survives a file written by an earlier run, and the reset to factory
+// defaults. Every window here is built on the store of the test's own home
+// folder, which each test function starts without.
+
+#include "testmain.h"
+
+#include "app/base/identity.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/numberfield/pasteawarelineedit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QScreen>
+#include <QSettings>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString storePath()
+{
+    return QSettings().fileName();
+}
+
+/// Puts `bytes` where the store lives, as if an earlier run (or someone
+/// else) had written them.
+void writeStoreFile(const QByteArray &bytes)
+{
+    const QString path = storePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+/// QSettings objects of one process share what they have read and written.
+/// A file of a new size makes the next one read it from disk again, so the
+/// values come back as a new run would see them.
+void rereadStoreFromDisk()
+{
+    QFile file(storePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    writeStoreFile(bytes + '\n');
+}
+
+QVariant stored(const QString &key)
+{
+    return QSettings().value(key);
+}
+
+QVariantMap storedValues()
+{
+    QSettings store;
+    QVariantMap values;
+    for (const QString &key : store.allKeys())
+        values.insert(key, store.value(key));
+    return values;
+}
+
+QStringList history(const MainWindow &w)
+{
+    QStringList items;
+    for (int i = 0; i < w.comboBox->count(); ++i)
+        items.append(w.comboBox->itemText(i));
+    return items;
+}
+
+/// Half of `v`, rounded toward negative infinity.
+int floorHalf(int v)
+{
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
+
+/// Where centring puts `w`: the middle of its screen's available area,
+/// measured from the origin, 100 where it does not fit, never before the
+/// area's left or top.
+QPoint centredPosition(const QWidget &w)
+{
+    const QRect area = w.screen()->availableGeometry();
+    int x = floorHalf(area.width() - w.width());
+    if (x + w.width() >= area.right())
+        x = 100;
+    int y = floorHalf(area.height() - w.height());
+    if (y + w.height() >= area.bottom())
+        y = 100;
+    return {std::max(x, area.left()), std::max(y, area.top())};
+}
+
+/// Answers the window's Yes/No questions with a fixed answer and records them.
+class QuestionAnswerer
+{
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
+    {
+        keyloom::seams::setQuestionBox([this, answer](QWidget *parent, const QString &title, const QString &text) {
+            parents.append(parent);
+            titles.append(title);
+            texts.append(text);
+            return answer;
+        });
+    }
+    ~QuestionAnswerer() { keyloom::seams::setQuestionBox({}); }
+    QuestionAnswerer(const QuestionAnswerer &) = delete;
+    QuestionAnswerer &operator=(const QuestionAnswerer &) = delete;
+
+    QList<QWidget *> parents;
+    QStringList titles;
+    QStringList texts;
+};
+
+/// Window state that the store holds, as one comparable map.
+QVariantMap windowState(const MainWindow &w)
+{
+    return {
+        {QStringLiteral("showHelp"), w.show_first_help},
+        {QStringLiteral("history"), history(w)},
+        {QStringLiteral("number"), w.lineEdit->text()},
+        {QStringLiteral("largeDict"), w.checkBoxLargeDict->isChecked()},
+        {QStringLiteral("largeWordsInUse"), w.use_words == w.large_words},
+        {QStringLiteral("minLen"), w.minLen},
+        {QStringLiteral("minLenShown"), w.minWordLenSpinBox->value()},
+        {QStringLiteral("wordsOnly"), w.wordsOnly},
+        {QStringLiteral("wordsOnlyBox"), w.checkBoxWordsOnly->isChecked()},
+        {QStringLiteral("font"), w.font.toString()},
+        {QStringLiteral("pos"), w.pos()},
+        {QStringLiteral("size"), w.size()},
+    };
+}
+
+/// The state of a window built on an empty store (before anything moves it).
+void verifyFirstStartState(const MainWindow &w)
+{
+    QVERIFY(w.show_first_help);
+    QCOMPARE(history(w), QStringList());
+    QCOMPARE(w.lineEdit->text(), QString());
+    QVERIFY(!w.checkBoxLargeDict->isChecked());
+    QCOMPARE(w.use_words, w.small_words);
+    // The default 3 falls to the spin box's minimum: the number has no digit.
+    QCOMPARE(w.minWordLenSpinBox->value(), 2);
+    QCOMPARE(w.minLen, 2);
+    QVERIFY(!w.wordsOnly);
+    QVERIFY(!w.checkBoxWordsOnly->isChecked());
+    QCOMPARE(w.font.toString(), QFont().toString());
+    QCOMPARE(w.pos(), QPoint(100, 100));
+    QCOMPARE(w.size(), QSize(290, 400));
+}
+
+const QByteArray kTenDigits = "5555555555";
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QFont appFont;
+
+private slots:
+    void initTestCase()
+    {
+        const auto &id = keyloom::identity();
+        QCoreApplication::setOrganizationName(id._author);
+        QCoreApplication::setOrganizationDomain(id._domain);
+        QCoreApplication::setApplicationName(id._app_name);
+        appFont = QApplication::font();
+        QVERIFY2(storePath().startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(storePath()));
+    }
+
+    void init()
+    {
+        const QString path = storePath();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void cleanup()
+    {
+        // Each window makes its font the application's.
+        QApplication::setFont(appFont);
+    }
+
+    void firstStartStoresEveryDefaultAtOnce()
+    {
+        const MainWindow w;
+        verifyFirstStartState(w);
+
+        QSettings store;
+        QStringList keys = store.allKeys();
+        keys.sort();
+        QCOMPARE(keys, (QStringList{"General/ComboBoxItems", "General/DictSize", "General/LineEdit",
+                                    "General/MinWordLength", "General/ShowHelp", "General/WordsOnly",
+                                    "General/fontString", "MainWindow/Position", "MainWindow/Size"}));
+        QCOMPARE(store.value("General/ShowHelp").toBool(), true);
+        QCOMPARE(store.value("General/ComboBoxItems").toStringList(), QStringList());
+        QCOMPARE(store.value("General/LineEdit").toString(), QString());
+        QCOMPARE(store.value("General/DictSize").toString(), QStringLiteral("Small"));
+        // Written before the empty number lowered the length.
+        QCOMPARE(store.value("General/MinWordLength").toInt(), 3);
+        QCOMPARE(store.value("General/WordsOnly").toBool(), false);
+        QCOMPARE(store.value("General/fontString").toString(), QFont().toString());
+        QCOMPARE(store.value("MainWindow/Position").toPoint(), QPoint(100, 100));
+        QCOMPARE(store.value("MainWindow/Size").toSize(), QSize(290, 400));
+    }
+
+    void loweredLengthReachesTheStoreWithTheNextWrite()
+    {
+        MainWindow w;
+        QCOMPARE(stored("General/MinWordLength").toInt(), 3);
+        w.write_settings();
+        QCOMPARE(stored("General/MinWordLength").toInt(), 2);
+    }
+
+    void roundTripRestoresTheWindow_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty history") << QStringList();
+        QTest::newRow("one entry") << QStringList{"5551234"};
+        QTest::newRow("three entries, top first") << QStringList{"8005550100", "+1(800)555-0100", "555.0100"};
+    }
+
+    void roundTripRestoresTheWindow()
+    {
+        QFETCH(QStringList, items);
+        QVariantMap saved;
+        {
+            MainWindow w;
+            w.comboBox->addItems(items);
+            w.lineEdit->setText(QStringLiteral("(800) 555-0100"));
+            w.checkBoxLargeDict->setChecked(true);
+            w.minWordLenSpinBox->setValue(4);
+            w.checkBoxWordsOnly->setChecked(true);
+            w.font = QFont(QStringLiteral("Serif"), 15, QFont::Bold, true);
+            w.show_first_help = false;
+            w.move(150, 160);
+            w.resize(330, 420);
+            w.write_settings();
+            saved = windowState(w);
+        }
+        QCOMPARE(saved.value("minLen").toInt(), 4);
+        QCOMPARE(saved.value("largeWordsInUse").toBool(), true);
+        rereadStoreFromDisk();
+
+        const MainWindow w;
+        QCOMPARE(windowState(w), saved);
+        QCOMPARE(history(w), items);
+        QCOMPARE(w.lineEdit->selectedText(), QStringLiteral("(800) 555-0100"));
+        QVERIFY(w.copy_act->isEnabled());
+    }
+
+    void onlyTheExactTextLargeChoosesTheLargeList_data()
+    {
+        QTest::addColumn<QByteArray>("dictSize");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("Large") << QByteArray("Large") << true;
+        QTest::newRow("large") << QByteArray("large") << false;
+        QTest::newRow("LARGE") << QByteArray("LARGE") << false;
+        QTest::newRow("Small") << QByteArray("Small") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("Huge") << QByteArray("Huge") << false;
+        QTest::newRow("a list") << QByteArray("Large, Large") << false;
+    }
+
+    void onlyTheExactTextLargeChoosesTheLargeList()
+    {
+        QFETCH(QByteArray, dictSize);
+        QFETCH(bool, large);
+        writeStoreFile("[%General]\nDictSize=" + dictSize + "\n");
+        const MainWindow w;
+        QCOMPARE(w.checkBoxLargeDict->isChecked(), large);
+        QCOMPARE(w.use_words, large ? w.large_words : w.small_words);
+        QVERIFY(w.large_words != w.small_words);
+    }
+
+    void outOfRangeMinWordLengthShowsTheNearestBound_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0") << QByteArray("0") << 2;
+        QTest::newRow("1") << QByteArray("1") << 2;
+        QTest::newRow("2") << QByteArray("2") << 2;
+        QTest::newRow("10") << QByteArray("10") << 10;
+        QTest::newRow("11") << QByteArray("11") << 10;
+        QTest::newRow("99") << QByteArray("99") << 10;
+        QTest::newRow("-5") << QByteArray("-5") << 2;
+        QTest::newRow("text") << QByteArray("abc") << 2;
+    }
+
+    void outOfRangeMinWordLengthShowsTheNearestBound()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, expected);
+        // Ten digits, so the number does not lower the length.
+        writeStoreFile("[%General]\nLineEdit=" + kTenDigits + "\nMinWordLength=" + stored + "\n");
+        const MainWindow w;
+        QCOMPARE(w.minWordLenSpinBox->value(), expected);
+        QCOMPARE(w.minLen, expected);
+    }
+
+    void restoredNumberCapsTheMinimumLength_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QByteArray>("storedLength");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("five digits, 7") << QByteArray("55555") << QByteArray("7") << 5;
+        QTest::newRow("five digits, 3") << QByteArray("55555") << QByteArray("3") << 3;
+        QTest::newRow("five digits among signs, 7") << QByteArray("(55) 5-55") << QByteArray("7") << 5;
+        QTest::newRow("one digit, 2") << QByteArray("5") << QByteArray("2") << 2;
+        QTest::newRow("no digit, 3") << QByteArray("") << QByteArray("3") << 2;
+    }
+
+    void restoredNumberCapsTheMinimumLength()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(QByteArray, storedLength);
+        QFETCH(int, expected);
+        writeStoreFile("[%General]\nLineEdit=" + number + "\nMinWordLength=" + storedLength + "\n");
+        const MainWindow w;
+        QCOMPARE(w.lineEdit->text(), QString::fromLatin1(number));
+        QCOMPARE(w.minWordLenSpinBox->value(), expected);
+        QCOMPARE(w.minLen, expected);
+    }
+
+    void storedWordsOnlySetsTheBox_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+    }
+
+    void storedWordsOnlySetsTheBox()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, checked);
+        writeStoreFile("[%General]\nWordsOnly=" + stored + "\n");
+        const MainWindow w;
+        QCOMPARE(w.checkBoxWordsOnly->isChecked(), checked);
+        QCOMPARE(w.wordsOnly, checked);
+        QCOMPARE(::stored("General/WordsOnly").toBool(), checked);
+    }
+
+    void wrongTypesGiveQtsConversion_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("expected");
+
+        const QByteArray general = "[%General]\nLineEdit=" + kTenDigits + "\n";
+        QTest::newRow("history as plain text")
+            << general + "ComboBoxItems=5551234\n" << "history" << QVariant(QStringList{"5551234"});
+        QTest::newRow("history as a point")
+            << general + "ComboBoxItems=@Point(1 2)\n" << "history" << QVariant(QStringList());
+        QTest::newRow("number as a list") << QByteArray("[%General]\nLineEdit=1, 2\n") << "number" << QVariant(QString());
+        QTest::newRow("length as a list")
+            << general + "MinWordLength=4, 5\n" << "minLen" << QVariant(2);
+        QTest::newRow("font as a point")
+            << general + "fontString=@Point(1 2)\n" << "font" << QVariant(QFont().toString());
+        QTest::newRow("font as nonsense")
+            << general + "fontString=,,,\n" << "font" << QVariant(QFont().toString());
+        // A text that is no point or size reads as Qt's null point or size;
+        // a size that small is bounded to the window's minimum.
+        QTest::newRow("position as text")
+            << QByteArray("[MainWindow]\nPosition=garbage\n") << "pos" << QVariant(QPoint(0, 0));
+        QTest::newRow("position as a size")
+            << QByteArray("[MainWindow]\nPosition=@Size(3 4)\n") << "pos" << QVariant(QPoint(0, 0));
+        QTest::newRow("size beyond every screen")
+            << QByteArray("[MainWindow]\nSize=@Size(100000 100000)\n") << "size"
+            << QVariant(QGuiApplication::primaryScreen()->availableVirtualSize());
+        QTest::newRow("size as text")
+            << QByteArray("[MainWindow]\nSize=garbage\n") << "size" << QVariant(QSize(0, 0));
+    }
+
+    void wrongTypesGiveQtsConversion()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, field);
+        QFETCH(QVariant, expected);
+        writeStoreFile(ini);
+        MainWindow w;
+        QCOMPARE(windowState(w).value(field), expected);
+
+        // The window stays usable and stores sound values again.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.width() > 0 && w.height() > 0);
+        w.write_settings();
+        QCOMPARE(stored("MainWindow/Size").toSize(), w.size());
+    }
+
+    void unreadableStoreGivesDefaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("binary file") << "binary";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("no read permission") << "unreadable";
+    }
+
+    void unreadableStoreGivesDefaults()
+    {
+        QFETCH(QString, kind);
+        const QString path = storePath();
+        const QByteArray kept = "[%General]\nShowHelp=false\nLineEdit=" + kTenDigits + "\n";
+        if (kind == QLatin1String("binary")) {
+            QByteArray bytes("\0\xff\xfe[\x01]\n\x80=\x81\n\r\r=\n[", 16);
+            for (int i = 0; i < 4096; ++i)
+                bytes.append(char((i * 7919) % 256));
+            writeStoreFile(bytes);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("permissions do not keep the superuser from reading");
+            writeStoreFile(kept);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
+
+        {
+            const MainWindow w;
+            verifyFirstStartState(w);
+        }
+
+        if (kind == QLatin1String("unreadable")) {
+            // Writing back would replace values it could not read.
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), kept);
+        }
+    }
+
+    void writersOfTheStore_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("writePreferences");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("quit") << "quit" << true << true;
+        QTest::newRow("quit after the uninstall") << "quit" << false << false;
+        QTest::newRow("words only") << "wordsOnly" << true << true;
+        QTest::newRow("words only after the uninstall") << "wordsOnly" << false << true;
+        QTest::newRow("clear history") << "clearHistory" << true << true;
+        QTest::newRow("clear history after the uninstall") << "clearHistory" << false << true;
+    }
+
+    void writersOfTheStore()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, writePreferences);
+        QFETCH(bool, written);
+        writeStoreFile("[%General]\nComboBoxItems=5551234, 2255\n");
+        MainWindow w;
+        w.writePreferences = writePreferences;
+        // Nothing stores a move by itself: the stored position shows whether
+        // the writer wrote the whole store.
+        const QPoint marker(123, 45);
+        w.move(marker);
+        QCOMPARE(stored("MainWindow/Position").toPoint(), QPoint(100, 100));
+
+        if (writer == QLatin1String("quit")) {
+            w.exit_act->trigger();
+            QVERIFY(!w.isVisible());
+        } else if (writer == QLatin1String("wordsOnly")) {
+            w.checkBoxWordsOnly->click();
+            QVERIFY(w.wordsOnly);
+            QCOMPARE(stored("General/WordsOnly").toBool(), true);
+        } else {
+            w.clear_history_act->trigger();
+            QCOMPARE(w.comboBox->count(), 0);
+            QCOMPARE(stored("General/ComboBoxItems").toStringList(), QStringList());
+        }
+        QCOMPARE(stored("MainWindow/Position").toPoint(), written ? marker : QPoint(100, 100));
+    }
+
+    void clearedHistoryIsEmptyAfterARestart()
+    {
+        writeStoreFile("[%General]\nComboBoxItems=5551234, 2255\n");
+        {
+            MainWindow w;
+            QCOMPARE(history(w), (QStringList{"5551234", "2255"}));
+            w.clear_history_act->trigger();
+            w.writePreferences = false; // the quit must not be what stored it
+            w.quit_app();
+        }
+        rereadStoreFromDisk();
+        const MainWindow w;
+        QCOMPARE(history(w), QStringList());
+    }
+
+    void resetAnsweredNoChangesNothing()
+    {
+        writeStoreFile("[%General]\nShowHelp=false\nComboBoxItems=5551234, 2255\nLineEdit=2255\n"
+                       "DictSize=Large\nMinWordLength=4\nWordsOnly=true\n"
+                       "[MainWindow]\nPosition=@Point(20 30)\nSize=@Size(350 450)\n");
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QVariantMap window = windowState(w);
+        const QVariantMap store = storedValues();
+        QCOMPARE(window.value("wordsOnlyBox").toBool(), true);
+
+        const QuestionAnswerer answerer(QMessageBox::No);
+        w.default_settings_act->trigger();
+        QCOMPARE(answerer.texts,
+                 QStringList{"Do you want to change all Keyloom settings to their factory default values?"});
+        QCOMPARE(answerer.titles, QStringList{"Keyloom"});
+        QCOMPARE(answerer.parents, QList<QWidget *>{&w});
+        QCOMPARE(windowState(w), window);
+        QCOMPARE(storedValues(), store);
+    }
+
+    void resetAnsweredYesStoresTheDefaults()
+    {
+        writeStoreFile("[%General]\nShowHelp=false\nComboBoxItems=5551234, 2255\nLineEdit=2255\n"
+                       "DictSize=Large\nMinWordLength=4\nWordsOnly=true\n"
+                       "[MainWindow]\nPosition=@Point(20 30)\nSize=@Size(350 450)\n");
+        const QString strayStore = QSettings(QStringLiteral("/tmp/NoSuchFile.ini")).fileName();
+        QVERIFY2(strayStore.startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(strayStore));
+        const bool tmpFileExisted = QFileInfo::exists(QStringLiteral("/tmp/NoSuchFile.ini"));
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMinimized();
+        QVERIFY(w.checkBoxWordsOnly->isChecked());
+        QVERIFY(w.use_words == w.large_words);
+        // A font chosen in this run but not applied to the application.
+        w.font = QFont(QStringLiteral("Serif"), 21);
+
+        const QuestionAnswerer answerer(QMessageBox::Yes);
+        w.default_settings_act->trigger();
+        QCOMPARE(answerer.texts.size(), 1);
+
+        QCOMPARE(history(w), QStringList());
+        QCOMPARE(w.lineEdit->text(), QString());
+        QVERIFY(!w.checkBoxLargeDict->isChecked());
+        QCOMPARE(w.use_words, w.small_words);
+        QCOMPARE(w.minLen, 3);
+        QCOMPARE(w.minWordLenSpinBox->value(), 3);
+        QVERIFY(!w.wordsOnly);
+        QVERIFY(!w.checkBoxWordsOnly->isChecked());
+        QVERIFY(w.show_first_help);
+        QCOMPARE(w.font.toString(), QApplication::font().toString());
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+        // A shown window is no smaller than its layout allows.
+        const QSize defaultSize = QSize(290, 400).expandedTo(w.minimumSize());
+        QCOMPARE(w.size(), defaultSize);
+        const QPoint centred = centredPosition(w);
+        QCOMPARE(w.pos(), centred);
+
+        QSettings store;
+        QCOMPARE(store.value("General/ShowHelp").toBool(), true);
+        QCOMPARE(store.value("General/ComboBoxItems").toStringList(), QStringList());
+        QCOMPARE(store.value("General/LineEdit").toString(), QString());
+        QCOMPARE(store.value("General/DictSize").toString(), QStringLiteral("Small"));
+        QCOMPARE(store.value("General/MinWordLength").toInt(), 3);
+        QCOMPARE(store.value("General/WordsOnly").toBool(), false);
+        QCOMPARE(store.value("General/fontString").toString(), QApplication::font().toString());
+        QCOMPARE(store.value("MainWindow/Position").toPoint(), centred);
+        QCOMPARE(store.value("MainWindow/Size").toSize(), defaultSize);
+
+        // The empty store it read the defaults through left nothing behind.
+        QVERIFY(!QFileInfo::exists(strayStore));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/tmp/NoSuchFile.ini")), tmpFileExisted);
+    }
+
+    void resetEmptiesTheResultsAndKeepsTheRealStore()
+    {
+        // Neither the dictionary box nor the length changes here, yet the
+        // shown results belong to the old options.
+        writeStoreFile("[%General]\nShowHelp=false\nComboBoxItems=2255\nLineEdit=" + kTenDigits + "\n");
+        MainWindow w;
+        QCOMPARE(w.minWordLenSpinBox->value(), 3);
+        QVERIFY(!w.checkBoxWordsOnly->isChecked());
+        w.listWidget->addItems({QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
+        w.use_words = w.large_words;
+
+        const QuestionAnswerer answerer(QMessageBox::Yes);
+        w.set_to_defaults();
+        QCOMPARE(w.listWidget->count(), 0);
+        QCOMPARE(w.use_words, w.small_words);
+        // Stored by the reset itself: the Words Only box did not change.
+        QCOMPARE(stored("General/ShowHelp").toBool(), true);
+        QCOMPARE(stored("General/ComboBoxItems").toStringList(), QStringList());
+
+        QCOMPARE(w.settings->fileName(), storePath());
+        w.checkBoxWordsOnly->click();
+        QCOMPARE(stored("General/WordsOnly").toBool(), true);
+    }
+};
+
+KEYLOOM_TEST_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"
