@@ -75,10 +75,7 @@ int runStartupBlock(int argc, char **argv, const WindowFactory &makeWindow)
     const UserBreakHandler userBreak;
     try {
         QApplication app(argc, argv);
-        const auto &id = identity();
-        QCoreApplication::setOrganizationName(id._author);
-        QCoreApplication::setOrganizationDomain(id._domain);
-        QCoreApplication::setApplicationName(id._app_name);
+        nameApplication();
 
         const std::unique_ptr<MainWindow> mainWindow = makeWindow();
         mainWindow->setFont(QFont());

@@ -125,4 +125,12 @@ bool isApp()
     return isApp(identity().basedir);
 }
 
+void nameApplication()
+{
+    const AppIdentity &id = identity();
+    QCoreApplication::setOrganizationName(id._author);
+    QCoreApplication::setOrganizationDomain(id._domain);
+    QCoreApplication::setApplicationName(id._app_name);
+}
+
 } // namespace keyloom

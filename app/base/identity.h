@@ -75,4 +75,8 @@ const AppIdentity &identity();
 /// isApp() of the program-wide identity's basedir.
 bool isApp();
 
+/// Gives the application object the organisation name, organisation domain
+/// and application name that select the settings store.
+void nameApplication();
+
 } // namespace keyloom

@@ -82,10 +82,7 @@ int main(int argc, char *argv[])
     const QDir out(args.at(1));
     const QString number = args.value(2, QStringLiteral("3569377"));
 
-    const auto &id = keyloom::identity();
-    QCoreApplication::setOrganizationName(id._author);
-    QCoreApplication::setOrganizationDomain(id._domain);
-    QCoreApplication::setApplicationName(id._app_name);
+    keyloom::nameApplication();
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     // A box would wait for a click that never comes.

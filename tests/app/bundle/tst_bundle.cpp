@@ -113,9 +113,7 @@ private slots:
         QVERIFY2(QFileInfo(bundleMacOSDir()).isDir(),
                  qPrintable(bundleMacOSDir() + QStringLiteral(" is missing: build the target keyloomBundle")));
         QVERIFY2(identityInBundle_, "the program's identity was fixed before the test could place it in the bundle");
-        QCoreApplication::setOrganizationName(keyloom::identity()._author);
-        QCoreApplication::setOrganizationDomain(keyloom::identity()._domain);
-        QCoreApplication::setApplicationName(keyloom::identity()._app_name);
+        keyloom::nameApplication();
     }
 
     void bundleHoldsCurrentCopies_data()

@@ -79,9 +79,7 @@ private:
 
 void TestHelpDialogs::initTestCase()
 {
-    QCoreApplication::setOrganizationName(identity()._author);
-    QCoreApplication::setOrganizationDomain(identity()._domain);
-    QCoreApplication::setApplicationName(identity()._app_name);
+    nameApplication();
 }
 
 std::unique_ptr<MainWindow> TestHelpDialogs::makeWindow()

@@ -167,10 +167,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const auto &id = keyloom::identity();
-        QCoreApplication::setOrganizationName(id._author);
-        QCoreApplication::setOrganizationDomain(id._domain);
-        QCoreApplication::setApplicationName(id._app_name);
+        keyloom::nameApplication();
         appFont = QApplication::font();
         QVERIFY2(storePath().startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(storePath()));
     }

@@ -115,9 +115,7 @@ class UninstallTest : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setOrganizationName(identity()._author);
-        QCoreApplication::setOrganizationDomain(identity()._domain);
-        QCoreApplication::setApplicationName(identity()._app_name);
+        keyloom::nameApplication();
         QCOMPARE(identity()._app_name, QStringLiteral("Keyloom"));
 
         seams::setQuestionBox([this](QWidget *p, const QString &title, const QString &text) {

@@ -92,10 +92,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const auto &id = keyloom::identity();
-        QCoreApplication::setOrganizationName(id._author);
-        QCoreApplication::setOrganizationDomain(id._domain);
-        QCoreApplication::setApplicationName(id._app_name);
+        keyloom::nameApplication();
     }
 
     void init()
