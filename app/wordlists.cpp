@@ -1,5 +1,4 @@
 #include "app/base/debugtrace.h"
-#include "app/base/identity.h"
 #include "app/base/windowwordlist.h"
 #include "app/mainwindow.h"
 
@@ -23,8 +22,8 @@ void MainWindow::read_both_word_lists()
         bool isError;
         QString text;
     };
-    const auto &id = keyloom::identity();
-    auto large = std::async(std::launch::async, [path = id._large_wordlist] {
+    const keyloom::seams::WindowWordLists lists = keyloom::seams::windowWordLists();
+    auto large = std::async(std::launch::async, [path = lists.large] {
         std::vector<Message> messages;
         keyloom::WordSet words = keyloom::readWindowWordList(
             path, [&messages](const QString &s) { messages.push_back({true, s}); },
@@ -32,7 +31,7 @@ void MainWindow::read_both_word_lists()
         return std::make_pair(std::move(words), std::move(messages));
     });
 
-    small_words = read_words(id._small_wordlist);
+    small_words = read_words(lists.small);
 
     auto [words, messages] = large.get();
     for (const Message &message : messages) {

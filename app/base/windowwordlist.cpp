@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace keyloom {
 
@@ -169,5 +170,30 @@ WordSet readWindowWordList(const QString &filename, const MessageSink &showError
             + QLatin1Char('"'));
     return words;
 }
+
+namespace seams {
+
+namespace {
+std::optional<WindowWordLists> &forcedLists()
+{
+    static std::optional<WindowWordLists> lists;
+    return lists;
+}
+} // namespace
+
+WindowWordLists windowWordLists()
+{
+    if (forcedLists())
+        return *forcedLists();
+    const AppIdentity &id = identity();
+    return {id._small_wordlist, id._large_wordlist};
+}
+
+void setWindowWordLists(std::optional<WindowWordLists> lists)
+{
+    forcedLists() = std::move(lists);
+}
+
+} // namespace seams
 
 } // namespace keyloom

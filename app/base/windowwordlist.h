@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace keyloom {
@@ -33,5 +34,22 @@ std::string_view stripTrailingWhiteSpace(std::string_view line);
 /// The number of characters of UTF-8 text; a byte that is not part of a
 /// valid sequence counts as one character.
 qint64 countCharacters(std::string_view text);
+
+namespace seams {
+
+/// The two word lists the main window reads when it is built.
+struct WindowWordLists {
+    QString small;
+    QString large;
+};
+
+/// The program's own lists in its resources folder, unless a test set others.
+WindowWordLists windowWordLists();
+
+/// Makes windows built from now on read `lists` (tests hand in tiny ones);
+/// std::nullopt restores the program's own lists.
+void setWindowWordLists(std::optional<WindowWordLists> lists);
+
+} // namespace seams
 
 } // namespace keyloom
