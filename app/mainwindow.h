@@ -48,9 +48,14 @@ class DigitLimitValidator;
 class PasteAwareLineEdit;
 class SimpleDialog;
 
+namespace keyloom::test {
+class WindowProbe;
+}
+
 class MainWindow : public QMainWindow, public Ui_MainWindow
 {
     Q_OBJECT
+    friend class keyloom::test::WindowProbe;
 
 public:
     MainWindow();
