@@ -61,30 +61,25 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    /// Logs `s` and shows it in a critical box; with `exit` the program then
-    /// ends with status 1. `s` may hold HTML markup.
-    void show_error(const QString &s, bool exit = false);
+    /// On a first start, centres the window, shows the help beside it and
+    /// stores that the help was shown; on later starts does nothing.
+    void first_start();
 
-    using WordSetPtr = std::shared_ptr<const keyloom::WordSet>;
-    WordSetPtr read_words(const QString &filename);
+    /// The font as style-sheet declarations, without selector or braces.
+    static QString qfont_to_css(const QFont &font);
 
 signals:
     void result_ready(const QStringList &result);
     void error_ready(const QString &message);
 
-public:
-    /// Shows `window` normally, raised, in the middle of its screen's
-    /// available area; does nothing without a window.
-    void center_window(QMainWindow *window = nullptr);
-    bool is_system_dark_mode() const;
-    void set_color_appearance();
-    /// The font as style-sheet declarations, without selector or braces.
-    static QString qfont_to_css(const QFont &font);
-    void read_settings();
-    void write_settings();
-
 public slots:
     void quit_app();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
     void help();
     void change_app_font();
     void preview_font(const QFont &font);
@@ -108,15 +103,23 @@ public slots:
     void selectAll();
     void copy_any_to_clipboard(QListWidgetItem *item = nullptr);
 
-public:
+private:
+    /// Logs `s` and shows it in a critical box; with `exit` the program then
+    /// ends with status 1. `s` may hold HTML markup.
+    void show_error(const QString &s, bool exit = false);
+
+    using WordSetPtr = std::shared_ptr<const keyloom::WordSet>;
+    WordSetPtr read_words(const QString &filename);
+
+    /// Shows `window` normally, raised, in the middle of its screen's
+    /// available area; does nothing without a window.
+    void center_window(QMainWindow *window = nullptr);
+    bool is_system_dark_mode() const;
+    void set_color_appearance();
+    void read_settings();
+    void write_settings();
     void setUiEnabled(bool b);
     void setButton(const QString &goStop);
-
-protected:
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void create_actions();
     void create_menus();
     void make_room_in_history();
@@ -127,8 +130,6 @@ private:
     void read_both_word_lists();
     void connect_option_controls();
 
-public:
-    // Fields shared by the window's concerns; tests read them too.
     std::atomic_bool _closing{false};
     std::shared_ptr<keyloom::worker::SearchTask> future;
     QIcon icon;

@@ -81,12 +81,7 @@ int runStartupBlock(int argc, char **argv, const WindowFactory &makeWindow)
         mainWindow->setFont(QFont());
         QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow.get(), &MainWindow::quit_app);
         mainWindow->showNormal();
-        if (mainWindow->show_first_help) {
-            mainWindow->center_window(mainWindow.get());
-            mainWindow->help();
-            mainWindow->show_first_help = false;
-            mainWindow->write_settings();
-        }
+        mainWindow->first_start();
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::exec();
     } catch (...) {

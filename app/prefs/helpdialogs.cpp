@@ -17,6 +17,16 @@ void MainWindow::help()
     }
 }
 
+void MainWindow::first_start()
+{
+    if (!show_first_help)
+        return;
+    center_window(this);
+    help();
+    show_first_help = false;
+    write_settings();
+}
+
 void MainWindow::about()
 {
     const auto &id = keyloom::identity();

@@ -8,12 +8,13 @@
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "app/numberfield/pasteawarelineedit.h"
 #include "app/prefs/colorscheme.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QSpinBox>
@@ -50,10 +51,11 @@ bool searchFinished(const MainWindow &w)
 bool takeScreenshot(MainWindow &w, ColorScheme scheme, const QString &number, const QString &file)
 {
     keyloom::seams::setColorScheme(scheme);
-    w.set_color_appearance();
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(&w, &themeChange);
 
-    w.lineEdit->setText(number);
-    w.on_goClicked();
+    w.comboBox->lineEdit()->setText(number);
+    w.goButton->click();
     if (!waitUntil([&w] { return searchFinished(w); }, kSearchTimeoutMs)) {
         std::fprintf(stderr, "keyloomScreenshots: the search for %s did not finish\n", qPrintable(number));
         return false;
@@ -100,7 +102,6 @@ int main(int argc, char *argv[])
 
     const bool ok = takeScreenshot(w, ColorScheme::Light, number, out.filePath(QStringLiteral("screenshot-light.png")))
                     && takeScreenshot(w, ColorScheme::Dark, number, out.filePath(QStringLiteral("screenshot-dark.png")));
-    w.writePreferences = false;
     w.close();
     return ok ? 0 : 1;
 }

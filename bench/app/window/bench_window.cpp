@@ -11,12 +11,13 @@
 
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
-#include "app/numberfield/pasteawarelineedit.h"
+#include "app/messagebox.h"
 #include "engine/linereader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTimer>
@@ -83,9 +84,9 @@ int gap(int argc, char **argv)
     QApplication app(argc, argv);
     MainWindow w;
     w.show();
-    w.use_words = w.large_words;
-    w.add = 2;
-    w.lineEdit->setText(QStringLiteral("2222222222"));
+    w.checkBoxLargeDict->setChecked(true);
+    w.addLettersSpinBox->setValue(2);
+    w.comboBox->lineEdit()->setText(QStringLiteral("2222222222"));
 
     QElapsedTimer clock;
     qint64 last = -1;
@@ -100,10 +101,10 @@ int gap(int argc, char **argv)
     });
     clock.start();
     probe.start();
-    w.on_goClicked();
+    w.goButton->click();
     QTimer::singleShot(3000, &w, [&] {
         std::printf("%.1f\n", double(worst) / 1e6);
-        w.on_goClicked(); // Stop
+        w.goButton->click(); // Stop
         app.quit();
     });
     app.exec();
@@ -113,8 +114,11 @@ int gap(int argc, char **argv)
 int construct(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    MainWindow w;
-    return w.small_words->empty() || w.large_words->empty();
+    // A list that cannot be read is reported in an error box.
+    bool failed = false;
+    keyloom::seams::setCriticalBox([&failed](QWidget *, const QString &, const QString &) { failed = true; });
+    const MainWindow w;
+    return failed ? 1 : 0;
 }
 
 double medianMs(const QString &self, const QStringList &args, int runs, QByteArray *output = nullptr)

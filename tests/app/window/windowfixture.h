@@ -6,8 +6,9 @@
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "app/numberfield/pasteawarelineedit.h"
 #include "engine/wordset.h"
+#include "fixturewordlists.h"
+#include "windowprobe.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -105,7 +106,7 @@ inline const char *const LONG_SEARCH_NUMBER = "7777777779";
 inline bool isIdle(const MainWindow &w)
 {
     return w.goButton->text() == QLatin1String("Go") && w.goButton->isEnabled()
-           && w.lineEdit->isEnabled() && !w.progress_timer->isActive();
+           && w.comboBox->lineEdit()->isEnabled() && !WindowProbe(w).progressTimerActive();
 }
 
 } // namespace keyloom::test
