@@ -22,28 +22,35 @@ bool isVowel(char c)
 
 bool isenglishword(std::string_view w)
 {
-    std::string_view letters = w;
-    if (!letters.empty() && letters.back() == '\n')
-        letters.remove_suffix(1);
-    if (letters.empty())
+    const bool lineFeed = !w.empty() && w.back() == '\n';
+    if (lineFeed)
+        w.remove_suffix(1);
+    return isenglishword_line(w, lineFeed);
+}
+
+bool isenglishword_line(std::string_view line, bool lineFeed)
+{
+    if (line.empty())
         return false;
 
     bool hasLower = false;
     bool hasVowel = false;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char c = letters[i];
+    std::size_t upper = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
         if (isLower(c))
             hasLower = true;
-        else if (!isUpper(c))
+        else if (isUpper(c))
+            ++upper;
+        else
             return false;
         if (isVowel(c))
             hasVowel = true;
-        if (i >= 2 && c == letters[i - 1] && c == letters[i - 2])
+        if (i >= 2 && c == line[i - 1] && c == line[i - 2])
             return false;
     }
-    // Only a line that passed all the rest is counted again, and such a line
-    // is one short word.
-    return hasLower && hasVowel && _morelower(w);
+    // As _morelower() of the line with its line feed.
+    return hasLower && hasVowel && line.size() + (lineFeed ? 1 : 0) > 2 * upper;
 }
 
 bool _morelower(std::string_view s)

@@ -16,6 +16,10 @@ inline constexpr std::string_view WORD_PATTERN =
 /// character three times in a row, and _morelower().
 bool isenglishword(std::string_view w);
 
+/// isenglishword() of `line` followed by a line feed when `lineFeed` is set,
+/// without making that copy.
+bool isenglishword_line(std::string_view line, bool lineFeed);
+
 /// Whether `s` is longer than twice its count of upper-case letters (a final
 /// line feed counts in the length).
 bool _morelower(std::string_view s);

@@ -64,6 +64,8 @@ private slots:
     void readsEveryFormat();
     void words_data();
     void words();
+    void distinctWords_data();
+    void distinctWords();
     void fileNamedDash();
 
     void failures_data();
@@ -270,6 +272,37 @@ void TestWordListReader::words()
     QFETCH(QStringList, expected);
     QVERIFY(keyloom::test::write_file(path("list.txt"), bytes(text)));
     QCOMPARE(wordsOf(read_words(path("list.txt"))), expected);
+}
+
+void TestWordListReader::distinctWords_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("one word many times") << QByteArray("cat\nCat\n").repeated(100000) + "dog\n"
+                                         << QStringList{"CAT", "DOG"} << 2;
+    QTest::newRow("twelve letters") << QByteArray("abcdefghijkl\n") << QStringList{"ABCDEFGHIJKL"} << 1;
+    QTest::newRow("thirteen letters") << QByteArray("abcdefghijklm\n") << QStringList{} << 1;
+    QTest::newRow("long word in two cases")
+        << QByteArray("Abcdefghijklm\nabcdefghijklm\ncat\n") << QStringList{"CAT"} << 2;
+    QTest::newRow("long AbAb with line end") << QByteArray("AbAbAbAbAbAbAb\n") << QStringList{} << 1;
+    QTest::newRow("long AbAb last without end") << QByteArray("cat\nAbAbAbAbAbAbAb") << QStringList{"CAT"} << 1;
+    QTest::newRow("long lines of one word")
+        << QByteArray("ab").repeated(300000) + "\n" + QByteArray("ab").repeated(300000) + "\n"
+               + QByteArray("ba").repeated(300000)
+        << QStringList{} << 2;
+}
+
+void TestWordListReader::distinctWords()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, stored);
+    QFETCH(int, count);
+    QVERIFY(keyloom::test::write_file(path("list.txt"), bytes(text)));
+    const keyloom::WordSet set = read_words(path("list.txt"));
+    QCOMPARE(wordsOf(set), stored);
+    QCOMPARE(set.size(), std::size_t(count));
 }
 
 void TestWordListReader::fileNamedDash()
