@@ -30,27 +30,49 @@ bool isenglishword(std::string_view w)
 
 bool isenglishword_line(std::string_view line, bool lineFeed)
 {
-    if (line.empty())
-        return false;
+    LineFilter filter;
+    filter.feed(line);
+    return filter.accepts(lineFeed);
+}
 
-    bool hasLower = false;
-    bool hasVowel = false;
-    std::size_t upper = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
+void LineFilter::feed(std::string_view part)
+{
+    // Worked on in locals: the characters are chars, which may alias the
+    // members, so the compiler would store them back at every step.
+    std::size_t length = length_;
+    std::size_t upper = upper_;
+    bool hasLower = hasLower_;
+    bool hasVowel = hasVowel_;
+    bool refused = refused_;
+    char last = last_;
+    char beforeLast = beforeLast_;
+    for (std::size_t k = 0; k < part.size() && !refused; ++k) {
+        const char c = part[k];
         if (isLower(c))
             hasLower = true;
         else if (isUpper(c))
             ++upper;
         else
-            return false;
-        if (isVowel(c))
-            hasVowel = true;
-        if (i >= 2 && c == line[i - 1] && c == line[i - 2])
-            return false;
+            refused = true;
+        hasVowel = hasVowel || isVowel(c);
+        refused = refused || (length >= 2 && c == last && c == beforeLast);
+        beforeLast = last;
+        last = c;
+        ++length;
     }
-    // As _morelower() of the line with its line feed.
-    return hasLower && hasVowel && line.size() + (lineFeed ? 1 : 0) > 2 * upper;
+    length_ = length;
+    upper_ = upper;
+    hasLower_ = hasLower;
+    hasVowel_ = hasVowel;
+    refused_ = refused;
+    last_ = last;
+    beforeLast_ = beforeLast;
+}
+
+bool LineFilter::accepts(bool lineFeed) const
+{
+    // The length test is _morelower() of the line with its line feed.
+    return !refused_ && length_ > 0 && hasLower_ && hasVowel_ && length_ + (lineFeed ? 1 : 0) > 2 * upper_;
 }
 
 bool _morelower(std::string_view s)

@@ -10,9 +10,25 @@ WordSet read_words(const std::string &filename)
     const std::unique_ptr<LineReader> reader = LineReader::open(filename, compression_for(filename));
     WordSetBuilder builder;
     std::string upper; // reused: no allocation per line
+    // A line that comes in parts is far too long to be stored: it is
+    // filtered and counted as it passes, never held whole.
+    LineFilter longFilter;
+    WordSetBuilder::LongWord longWord;
     std::string_view text;
+    bool complete = false;
     bool ended = false;
-    while (reader->next(text, ended)) {
+    while (reader->next_part(text, complete, ended)) {
+        if (!complete || longWord.size() > 0) {
+            longFilter.feed(text);
+            longWord.append(text);
+            if (!complete)
+                continue;
+            if (longFilter.accepts(ended))
+                builder.add(longWord);
+            longFilter = LineFilter();
+            longWord = WordSetBuilder::LongWord();
+            continue;
+        }
         // A line that a line end followed reaches the filter with its line feed.
         if (!isenglishword_line(text, ended))
             continue;
