@@ -183,6 +183,33 @@ private slots:
         QVERIFY(log.text().isEmpty());
     }
 
+    void stopHandledWhileTheSearchStartsEndsIt()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        const OutcomeCounter outcomes(w);
+        w.use_words = endlessWords();
+        w.minLen = 1;
+        w.checkBoxWordsOnly->setChecked(true);
+        w.lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+
+        // The second click of a quick double click waits in the queue and
+        // runs as Stop while the start lets pending events through.
+        QMetaObject::invokeMethod(w.goButton, "click", Qt::QueuedConnection);
+        w.goButton->click();
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
+        QVERIFY(!w.goButton->isEnabled());
+        QVERIFY(!w.progress_timer->isActive());
+        QCOMPARE(w.listWidget->count(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QTRY_COMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
+        QCOMPARE(outcomes.results, 0);
+        QCOMPARE(w.listWidget->count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
     void stopAfterTheSearchFinishedStillShowsItsResults()
     {
         BoxRecorder boxes;
