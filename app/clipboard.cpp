@@ -56,8 +56,14 @@ void MainWindow::make_room_in_history()
     // numbers and lose the newest; drop the oldest so the new one goes on top.
     const QString text = lineEdit->text();
     if (!text.isEmpty() && comboBox->count() >= comboBox->maxCount()
-        && comboBox->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+        && comboBox->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
         comboBox->removeItem(comboBox->count() - 1);
+        // When the oldest entry was the one recalled and edited, removing it
+        // makes another entry current, and the combo box copies that entry's
+        // text over what the user typed.
+        if (lineEdit->text() != text)
+            lineEdit->setText(text);
+    }
 }
 
 void MainWindow::clear_history()

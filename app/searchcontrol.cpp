@@ -60,13 +60,21 @@ void MainWindow::update_list()
     for (const QChar c : lineEdit->text())
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             phoneNumber.append(c);
-    setUiEnabled(false);
+    // Reset before setUiEnabled lets pending events run: a Stop (or a quit)
+    // among them must hold for this search, not be cleared after it.
     _closing = false;
     cancel_event->clear();
     progress_queue->take_all(); // what an earlier search left behind
-    progress_item = new QListWidgetItem(kWorking + QLatin1Char('0'));
-    listWidget->addItem(progress_item);
-    progress_timer->start();
+    setUiEnabled(false);
+    // After such a Stop the button already reads "Stopping...": no progress
+    // row and no count. The request still goes out, so that its one outcome
+    // (the cancel, at the search's first check) ends this search as after any
+    // Stop and pops the busy cursor.
+    if (!cancel_event->is_set()) {
+        progress_item = new QListWidgetItem(kWorking + QLatin1Char('0'));
+        listWidget->addItem(progress_item);
+        progress_timer->start();
+    }
 
     keyloom::worker::SearchRequest request;
     request.words = use_words;
@@ -93,10 +101,15 @@ void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
 {
     if (_closing)
         return;
-    if (task.succeeded())
+    if (task.succeeded()) {
         emit result_ready(toStringList(task.result()));
-    else if (!_closing && !task.dropped()) // the closing window's pool dropped it
-        emit error_ready(QString::fromStdString(task.error()));
+        return;
+    }
+    // Read once more: an error box is the one outcome that must not open
+    // over a window whose quit began after the first read.
+    if (_closing || task.dropped()) // the closing window's pool dropped it
+        return;
+    emit error_ready(QString::fromStdString(task.error()));
 }
 
 void MainWindow::showResult(const QStringList &result)

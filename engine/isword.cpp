@@ -22,28 +22,57 @@ bool isVowel(char c)
 
 bool isenglishword(std::string_view w)
 {
-    std::string_view letters = w;
-    if (!letters.empty() && letters.back() == '\n')
-        letters.remove_suffix(1);
-    if (letters.empty())
-        return false;
+    const bool lineFeed = !w.empty() && w.back() == '\n';
+    if (lineFeed)
+        w.remove_suffix(1);
+    return isenglishword_line(w, lineFeed);
+}
 
-    bool hasLower = false;
-    bool hasVowel = false;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char c = letters[i];
+bool isenglishword_line(std::string_view line, bool lineFeed)
+{
+    LineFilter filter;
+    filter.feed(line);
+    return filter.accepts(lineFeed);
+}
+
+void LineFilter::feed(std::string_view part)
+{
+    // Worked on in locals: the characters are chars, which may alias the
+    // members, so the compiler would store them back at every step.
+    std::size_t length = length_;
+    std::size_t upper = upper_;
+    bool hasLower = hasLower_;
+    bool hasVowel = hasVowel_;
+    bool refused = refused_;
+    char last = last_;
+    char beforeLast = beforeLast_;
+    for (std::size_t k = 0; k < part.size() && !refused; ++k) {
+        const char c = part[k];
         if (isLower(c))
             hasLower = true;
-        else if (!isUpper(c))
-            return false;
-        if (isVowel(c))
-            hasVowel = true;
-        if (i >= 2 && c == letters[i - 1] && c == letters[i - 2])
-            return false;
+        else if (isUpper(c))
+            ++upper;
+        else
+            refused = true;
+        hasVowel = hasVowel || isVowel(c);
+        refused = refused || (length >= 2 && c == last && c == beforeLast);
+        beforeLast = last;
+        last = c;
+        ++length;
     }
-    // Only a line that passed all the rest is counted again, and such a line
-    // is one short word.
-    return hasLower && hasVowel && _morelower(w);
+    length_ = length;
+    upper_ = upper;
+    hasLower_ = hasLower;
+    hasVowel_ = hasVowel;
+    refused_ = refused;
+    last_ = last;
+    beforeLast_ = beforeLast;
+}
+
+bool LineFilter::accepts(bool lineFeed) const
+{
+    // The length test is _morelower() of the line with its line feed.
+    return !refused_ && length_ > 0 && hasLower_ && hasVowel_ && length_ + (lineFeed ? 1 : 0) > 2 * upper_;
 }
 
 bool _morelower(std::string_view s)

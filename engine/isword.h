@@ -16,6 +16,27 @@ inline constexpr std::string_view WORD_PATTERN =
 /// character three times in a row, and _morelower().
 bool isenglishword(std::string_view w);
 
+/// isenglishword() of `line` followed by a line feed when `lineFeed` is set,
+/// without making that copy.
+bool isenglishword_line(std::string_view line, bool lineFeed);
+
+/// isenglishword_line() of a line that comes in parts, so that a long line
+/// need not be held whole.
+class LineFilter {
+public:
+    void feed(std::string_view part);
+    bool accepts(bool lineFeed) const;
+
+private:
+    std::size_t length_ = 0;
+    std::size_t upper_ = 0;
+    bool hasLower_ = false;
+    bool hasVowel_ = false;
+    bool refused_ = false;
+    char last_ = 0;
+    char beforeLast_ = 0;
+};
+
 /// Whether `s` is longer than twice its count of upper-case letters (a final
 /// line feed counts in the length).
 bool _morelower(std::string_view s);

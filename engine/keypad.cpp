@@ -1,5 +1,6 @@
 #include "engine/keypad.h"
 
+#include "engine/bits.h"
 #include "engine/largearray.h"
 #include "engine/ranking.h"
 #include "engine/wordset.h"
@@ -116,7 +117,7 @@ private:
                 tryLetter(start, pos, node, letter, letters);
         } else {
             for (std::uint32_t rest = words_.child_mask(node); rest != 0; rest &= rest - 1)
-                tryLetter(start, pos, node, static_cast<char>('A' + __builtin_ctz(rest)), letters);
+                tryLetter(start, pos, node, static_cast<char>('A' + detail::countTrailingZeros(rest)), letters);
         }
     }
 
@@ -208,7 +209,7 @@ std::string checked_digits(std::string_view number, int minLen, int add)
         throw SearchError("PhoneNumber must contain 2-" + std::to_string(MAXDIGITS) + " digits");
     if (minLen < 1 || minLen > MAXDIGITS)
         throw SearchError("MINLEN must be between 1 and " + std::to_string(MAXDIGITS) + " inclusive");
-    if (add < 0 || add > 2)
+    if (add < 0 || add > MAXADD)
         throw SearchError("ADDTAIL must be between 0 and 2 inclusive");
     if (static_cast<int>(digits.size()) < minLen)
         throw SearchError("Not enought digits to satisfy MINLEN");

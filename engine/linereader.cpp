@@ -380,22 +380,31 @@ void LineReader::fill()
     end_ += n;
 }
 
+// After a CR that ended the text so far, a LF that follows belongs to it.
+// False when more text must be read first to tell.
+bool LineReader::takeLineEnd(std::size_t &scan)
+{
+    if (!pendingCR_)
+        return true;
+    if (begin_ == end_ && !eof_)
+        return false;
+    pendingCR_ = false;
+    if (begin_ < end_ && buffer_[begin_] == '\n')
+        ++begin_;
+    scan = begin_;
+    return true;
+}
+
 bool LineReader::next(std::string_view &line, bool &ended)
 {
     std::size_t scan = begin_;
     for (;;) {
-        const char *const buf = buffer_.get();
-        if (pendingCR_) {
-            if (begin_ == end_ && !eof_) {
-                fill();
-                scan = begin_;
-                continue;
-            }
-            pendingCR_ = false;
-            if (begin_ < end_ && buf[begin_] == '\n')
-                ++begin_;
+        if (!takeLineEnd(scan)) {
+            fill();
             scan = begin_;
+            continue;
         }
+        const char *const buf = buffer_.get();
         std::size_t pos = scan;
         while (pos < end_ && buf[pos] != '\n' && buf[pos] != '\r')
             ++pos;
@@ -416,6 +425,58 @@ bool LineReader::next(std::string_view &line, bool &ended)
                 return false;
             line = std::string_view(buf + begin_, end_ - begin_);
             ended = false;
+            begin_ = end_;
+            return true;
+        }
+        const std::size_t scanned = end_ - begin_;
+        fill();
+        scan = begin_ + scanned;
+    }
+}
+
+void LineReader::addToLine(std::size_t length)
+{
+    // Where next() stops, at a line that fills the largest buffer it grows.
+    partsLength_ += length;
+    if (partsLength_ >= kMaxLine)
+        throw ReadError("A line is longer than 256 MiB");
+}
+
+bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
+{
+    std::size_t scan = begin_;
+    for (;;) {
+        if (!takeLineEnd(scan)) {
+            fill();
+            scan = begin_;
+            continue;
+        }
+        const char *const buf = buffer_.get();
+        std::size_t pos = scan;
+        while (pos < end_ && buf[pos] != '\n' && buf[pos] != '\r')
+            ++pos;
+        if (pos < end_ || eof_) {
+            if (pos == end_ && begin_ == end_ && partsLength_ == 0)
+                return false;
+            part = std::string_view(buf + begin_, pos - begin_);
+            complete = true;
+            ended = pos < end_;
+            addToLine(part.size());
+            partsLength_ = 0;
+            begin_ = ended ? pos + 1 : pos;
+            if (ended && buf[pos] == '\r') {
+                if (begin_ < end_)
+                    begin_ += buf[begin_] == '\n' ? 1 : 0;
+                else
+                    pendingCR_ = !eof_;
+            }
+            return true;
+        }
+        if (end_ - begin_ >= kChunk / 2) {
+            // Reading on would grow the buffer: hand out what there is.
+            part = std::string_view(buf + begin_, end_ - begin_);
+            complete = false;
+            addToLine(part.size());
             begin_ = end_;
             return true;
         }

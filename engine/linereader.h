@@ -41,6 +41,13 @@ public:
     /// valid until the next call.
     bool next(std::string_view &line, bool &ended);
 
+    /// Like next(), but a line that would grow the buffer comes in parts, so
+    /// that no line is held whole: `complete` is false for each part but the
+    /// last of its line, and `ended` tells for that last part whether a line
+    /// end followed. Lines shorter than 32 KiB come in one part. The limit of
+    /// 256 MiB on a line holds as in next(). Not to be mixed with next().
+    bool next_part(std::string_view &part, bool &complete, bool &ended);
+
     /// The (decompressed) bytes as they come, without splitting lines, for
     /// callers that only copy or count them; not to be mixed with next().
     /// Returns 0 at the end; throws ReadError like next().
@@ -53,6 +60,8 @@ protected:
 
 private:
     void fill();
+    bool takeLineEnd(std::size_t &scan);
+    void addToLine(std::size_t length);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
@@ -60,6 +69,7 @@ private:
     std::size_t end_ = 0;   // end of valid text in buffer_
     bool eof_ = false;
     bool pendingCR_ = false; // a CR ended the last chunk: swallow a following LF
+    std::size_t partsLength_ = 0; // of the line whose first parts next_part() gave
 };
 
 } // namespace keyloom

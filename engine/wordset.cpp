@@ -1,5 +1,7 @@
 #include "engine/wordset.h"
 
+#include "engine/bits.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,20 +16,12 @@ constexpr std::uint32_t kWordBit = 0x80000000u;
 constexpr std::uint32_t kLetterBits = 0x03FFFFFFu;
 
 constexpr std::array<char, 4> kMagic = {'K', 'L', 'W', 'S'};
-constexpr std::uint32_t kImageVersion = 1;
-constexpr std::size_t kHeaderSize = 16; // magic, version, node count, word count
+constexpr std::uint32_t kImageVersion = 2;
+// magic, version, node count, stored word count, count of the longer words
+constexpr std::size_t kHeaderSize = 20;
 
-// Portable builds lack the popcount instruction, and the library call that
-// __builtin_popcount falls back to costs more than these few operations.
-unsigned countTrailingZeros(std::uint32_t nonZero) { return static_cast<unsigned>(__builtin_ctz(nonZero)); }
-
-int popcount(std::uint32_t bits)
-{
-    bits = bits - ((bits >> 1) & 0x55555555u);
-    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
-    return static_cast<int>((bits * 0x01010101u) >> 24);
-}
+using detail::countTrailingZeros;
+using detail::popcount;
 
 bool hostIsLittleEndian()
 {
@@ -132,7 +126,7 @@ std::vector<std::string> WordSet::sorted_words() const
                 prefix.pop_back();
             continue;
         }
-        const int bit = __builtin_ctz(top.pending);
+        const unsigned bit = countTrailingZeros(top.pending);
         top.pending &= top.pending - 1;
         const char letter = static_cast<char>('A' + bit);
         const Node next = child(top.node, letter);
@@ -154,6 +148,7 @@ std::string WordSet::serialize() const
     putU32(image, kImageVersion);
     putU32(image, static_cast<std::uint32_t>(nodeCount));
     putU32(image, static_cast<std::uint32_t>(wordCount_));
+    putU32(image, static_cast<std::uint32_t>(unstoredCount_));
     image.resize(kHeaderSize + 8 * nodeCount);
     char *const masks = &image[kHeaderSize];
     char *const firsts = masks + 4 * nodeCount;
@@ -175,6 +170,7 @@ WordSet WordSet::deserialize(std::string_view image)
         malformed("unknown version");
     const std::uint32_t nodeCount = getU32(image, 8);
     const std::uint32_t wordCount = getU32(image, 12);
+    const std::uint32_t unstoredCount = getU32(image, 16);
     if (nodeCount == 0 || nodeCount == npos)
         malformed("bad node count");
     if (image.size() - kHeaderSize != 8 * static_cast<std::uint64_t>(nodeCount))
@@ -227,234 +223,273 @@ WordSet WordSet::deserialize(std::string_view image)
     if (words != wordCount)
         malformed("word count does not match");
     set.wordCount_ = wordCount;
+    set.unstoredCount_ = unstoredCount;
     return set;
+}
+
+namespace detail {
+
+namespace {
+
+std::size_t slotOf(const LongWordId &value, std::size_t mask)
+{
+    return static_cast<std::size_t>(value.high ^ (value.low >> 17)) & mask;
+}
+
+} // namespace
+
+template <typename T>
+bool DistinctValues<T>::insert(const T &value)
+{
+    if (2 * (size_ + 1) > slots_.size())
+        grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slotOf(value, mask);; at = (at + 1) & mask) {
+        if (slots_[at] == value)
+            return false;
+        if (slots_[at] == T{}) {
+            slots_[at] = value;
+            ++size_;
+            return true;
+        }
+    }
+}
+
+template <typename T>
+void DistinctValues<T>::grow()
+{
+    LargeArray<T> old;
+    old.swap(slots_);
+    const std::size_t capacity = old.size() == 0 ? 64 : 2 * old.size();
+    std::fill_n(slots_.extend(capacity), capacity, T{});
+    const std::size_t mask = capacity - 1;
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        if (old[k] == T{})
+            continue;
+        std::size_t at = slotOf(old[k], mask);
+        while (!(slots_[at] == T{}))
+            at = (at + 1) & mask;
+        slots_[at] = old[k];
+    }
+}
+
+template class DistinctValues<LongWordId>;
+
+} // namespace detail
+
+namespace {
+
+constexpr unsigned kLetterCodeBits = 5;
+static_assert(WordSet::kLongestWord * kLetterCodeBits <= 64, "a packed word fits a key");
+
+/// The code of the letter at `depth` of a packed word: 1 for 'A', 0 past its end.
+unsigned letterCode(std::uint64_t key, std::size_t depth)
+{
+    if (depth >= WordSet::kLongestWord)
+        return 0;
+    return static_cast<unsigned>(key >> (kLetterCodeBits * (WordSet::kLongestWord - 1 - depth))) & 31u;
+}
+
+void checkLetters(std::string_view word)
+{
+    if (word.empty())
+        throw std::invalid_argument("empty word");
+    for (const char c : word)
+        if (c < 'A' || c > 'Z')
+            throw std::invalid_argument("word has a character other than A to Z: " + std::string(word));
+}
+
+} // namespace
+
+std::uint64_t WordSetBuilder::packWord(std::string_view word)
+{
+    std::uint64_t key = 0;
+    for (const char c : word)
+        key = (key << kLetterCodeBits) | static_cast<std::uint64_t>(c - 'A' + 1);
+    return key << (kLetterCodeBits * (WordSet::kLongestWord - word.size()));
 }
 
 void WordSetBuilder::add(std::string_view word)
 {
-    if (word.empty())
-        throw std::invalid_argument("empty word");
-    // The key is packed while the word is at hand, which spares build() a
-    // pass over the whole arena.
-    std::uint64_t key = 0;
-    std::uint32_t packed = 0;
-    for (const char c : word) {
-        if (c < 'A' || c > 'Z')
-            throw std::invalid_argument("word has a character other than A to Z: " + std::string(word));
-        if (packed < kLettersPerKey) {
-            key = (key << 5) | static_cast<std::uint64_t>(c - 'A' + 1);
-            ++packed;
+    checkLetters(word);
+    if (word.size() <= WordSet::kLongestWord) {
+        constexpr std::size_t kMinBatch = std::size_t{1} << 16;
+        const std::uint64_t key = packWord(word);
+        // Cat, cat: the same word often comes twice in a row.
+        if (pending_.size() > 0 && pending_[pending_.size() - 1] == key)
+            return;
+        pending_.push_back(key);
+        if (pending_.size() >= std::max(kMinBatch, distinct_.size() / 4))
+            mergePending();
+        return;
+    }
+    LongWord longWord;
+    longWord.append(word);
+    add(longWord);
+}
+
+void WordSetBuilder::LongWord::append(std::string_view letters)
+{
+    // Two independent byte-wise hashes: FNV-1a, and a multiply-rotate one.
+    for (const char c : letters) {
+        const auto letter = static_cast<std::uint64_t>(static_cast<unsigned char>(c) & ~0x20u);
+        first_ = (first_ ^ letter) * 0x100000001B3u;
+        second_ = (second_ + letter + 1) * 0xC2B2AE3D27D4EB4Fu;
+        second_ = (second_ << 31) | (second_ >> 33);
+    }
+    length_ += letters.size();
+}
+
+void WordSetBuilder::add(const LongWord &word)
+{
+    // The length goes in at the end, so words of one repeated pattern but
+    // different lengths stay apart; the low bit keeps every id non-zero.
+    std::uint64_t high = word.first_ ^ (word.length_ * 0x9E3779B97F4A7C15u);
+    high ^= high >> 29;
+    std::uint64_t low = word.second_ ^ word.length_;
+    low ^= low >> 32;
+    longWords_.insert({high, low | 1u});
+}
+
+void WordSetBuilder::sortKeys(detail::LargeArray<std::uint64_t> &keys)
+{
+    if (keys.size() < 256) {
+        std::sort(keys.data(), keys.data() + keys.size());
+        return;
+    }
+    // Least significant digit first, 12 bits a pass: five stable passes over
+    // the 60 bits of a key.
+    constexpr unsigned kDigitBits = 12;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+    constexpr unsigned kKeyBits = kLetterCodeBits * WordSet::kLongestWord;
+    detail::LargeArray<std::uint64_t> scratch;
+    scratch.extend(keys.size());
+    std::vector<std::size_t> counts(kBuckets);
+    for (unsigned shift = 0; shift < kKeyBits; shift += kDigitBits) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            ++counts[(keys[k] >> shift) & (kBuckets - 1)];
+        std::size_t at = 0;
+        for (std::size_t &count : counts) {
+            const std::size_t here = count;
+            count = at;
+            at += here;
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            scratch[counts[(keys[k] >> shift) & (kBuckets - 1)]++] = keys[k];
+        keys.swap(scratch);
+    }
+}
+
+void WordSetBuilder::mergePending()
+{
+    if (pending_.size() == 0)
+        return;
+    sortKeys(pending_);
+    detail::LargeArray<std::uint64_t> merged;
+    merged.reserve(distinct_.size() + pending_.size());
+    const std::uint64_t *a = distinct_.data();
+    const std::uint64_t *const aEnd = a + distinct_.size();
+    const std::uint64_t *b = pending_.data();
+    const std::uint64_t *const bEnd = b + pending_.size();
+    std::uint64_t last = 0; // no key is 0
+    while (a != aEnd || b != bEnd) {
+        const std::uint64_t next = b == bEnd || (a != aEnd && *a <= *b) ? *a++ : *b++;
+        if (next != last)
+            merged.push_back(next);
+        last = next;
+    }
+    distinct_.swap(merged);
+    pending_.release();
+}
+
+const detail::LargeArray<std::uint64_t> &WordSetBuilder::sortedKeys()
+{
+    mergePending();
+    return distinct_;
+}
+
+/// Lays out the trie of sorted distinct keys in pre-order: a node's children
+/// are appended as one block, in letter order, when the node is visited, and
+/// each child's subtree is laid out before its next sibling's. The keys of a
+/// node share its first `depth` letters.
+class WordSetBuilder::TrieLayout {
+public:
+    using Record = WordSet::Record;
+
+    explicit TrieLayout(detail::LargeArray<Record> &nodes) : nodes_(nodes) {}
+
+    std::size_t words() const { return words_; }
+
+    void visit(WordSet::Node node, const std::uint64_t *lo, const std::uint64_t *hi, std::size_t depth)
+    {
+        // Only the shortest key can end here: two that both did would be equal.
+        if (letterCode(*lo, depth) == 0) {
+            nodes_[node].mask |= kWordBit;
+            ++words_;
+            if (++lo == hi)
+                return;
+        }
+        // Runs of keys with the same next letter, one child each.
+        std::array<const std::uint64_t *, 27> runStart;
+        std::uint32_t letters = 0;
+        for (const std::uint64_t *key = lo; key != hi; ++key) {
+            const unsigned code = letterCode(*key, depth);
+            if (!(letters & (1u << (code - 1)))) {
+                letters |= 1u << (code - 1);
+                runStart[code] = key;
+            }
+        }
+        const int children = popcount(letters);
+        const WordSet::Node first = addNodes(children);
+        nodes_[node].mask |= letters;
+        nodes_[node].firstChild = first;
+        WordSet::Node child = first;
+        for (std::uint32_t rest = letters; rest != 0; rest &= rest - 1, ++child) {
+            const unsigned code = countTrailingZeros(rest) + 1;
+            const std::uint32_t later = rest & (rest - 1);
+            const std::uint64_t *const end = later == 0 ? hi : runStart[countTrailingZeros(later) + 1];
+            visit(child, runStart[code], end, depth + 1);
         }
     }
-    key <<= 5 * (kLettersPerKey - packed);
-    if (arena_.size() + word.size() >= std::numeric_limits<std::uint32_t>::max()
-        || starts_.size() + 1 >= std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("too many letters for a word set");
-    entries_.push_back({key, static_cast<std::uint32_t>(starts_.size())});
-    starts_.push_back(static_cast<std::uint32_t>(arena_.size()));
-    arena_.append(word.data(), word.size());
+
+private:
+    WordSet::Node addNodes(int count)
+    {
+        const std::size_t first = nodes_.size();
+        if (first + static_cast<std::size_t>(count) >= WordSet::npos)
+            throw std::length_error("too many nodes for a word set");
+        std::fill_n(nodes_.extend(static_cast<std::size_t>(count)), count, Record{0, 0});
+        return static_cast<WordSet::Node>(first);
+    }
+
+    detail::LargeArray<Record> &nodes_;
+    std::size_t words_ = 0;
+};
+
+void WordSetBuilder::layOutTrie(WordSet &set, const std::uint64_t *keys, std::size_t count)
+{
+    set.nodes_.release();
+    set.nodes_.push_back({0, 0});
+    // A trie has at most one node per letter plus the root. Reserving that
+    // bound costs address space only: pages that are never written never
+    // become resident, and no growth step copies the array.
+    set.nodes_.reserve(1 + count * WordSet::kLongestWord);
+    TrieLayout layout(set.nodes_);
+    if (count > 0)
+        layout.visit(WordSet::root(), keys, keys + count, 0);
+    set.nodes_.shrink_to_fit();
+    set.wordCount_ = layout.words();
 }
 
 WordSet WordSetBuilder::build()
 {
-    // MSD radix partition: the words of one node (which share its prefix)
-    // are counted by their next letter, the end-of-word bucket first, and
-    // each non-empty letter bucket becomes one child; a node's children are
-    // appended as one block, so they are contiguous and in letter order.
-    //
-    // Each word travels with a copy of its next kLettersPerKey letters, so
-    // the passes read the entries of a node one after another instead of
-    // jumping through the arena; the copy is refilled every kLettersPerKey
-    // levels, by the few words that get that deep together with another.
-    constexpr std::uint32_t kSmallTask = 16;
     WordSet set;
-    const auto wordCount = static_cast<std::uint32_t>(starts_.size());
-    starts_.push_back(static_cast<std::uint32_t>(arena_.size()));
-
-    auto fillKey = [this](Entry &entry, std::uint32_t depth) {
-        const std::uint32_t end = starts_[entry.word + 1];
-        std::uint32_t at = starts_[entry.word] + depth;
-        std::uint64_t key = 0;
-        for (std::uint32_t k = 0; k < kLettersPerKey; ++k, ++at)
-            key = (key << 5) | (at < end ? static_cast<std::uint64_t>(arena_[at] - 'A' + 1) : 0u);
-        entry.key = key;
-    };
-    auto keyAt = [](const Entry &entry, std::uint32_t depth) {
-        return static_cast<unsigned>((entry.key >> (5 * (kLettersPerKey - 1 - depth % kLettersPerKey))) & 31u);
-    };
-
-    detail::LargeArray<Entry> entries;
-    entries.swap(entries_);
-    detail::LargeArray<Entry> scratch; // for partitions of more than kSmallTask words
-    if (wordCount > kSmallTask)
-        scratch.extend(wordCount);
-
-    // A trie has at most one node per letter plus the root. Reserving that
-    // bound costs address space only: pages that are never written never
-    // become resident, and no growth step copies the arrays.
-    set.nodes_.reserve(arena_.size() + 1);
-
-    auto addNodes = [&set](int count) {
-        const std::size_t first = set.nodes_.size();
-        if (first + static_cast<std::size_t>(count) >= WordSet::npos)
-            throw std::length_error("too many nodes for a word set");
-        std::fill_n(set.nodes_.extend(static_cast<std::size_t>(count)), count, WordSet::Record{0, 0});
-        return static_cast<WordSet::Node>(first);
-    };
-
-    struct Task {
-        WordSet::Node node;
-        std::uint32_t lo, hi; // the node's words: entries[lo, hi)
-        std::uint32_t depth;  // letters of the node's prefix
-    };
-    std::vector<Task> tasks;
-    if (wordCount > 0)
-        tasks.push_back({WordSet::root(), 0, wordCount, 0});
-    while (!tasks.empty()) {
-        Task task = tasks.back();
-        tasks.pop_back();
-
-        if (task.hi - task.lo == 1) {
-            // One word left: the rest of it is a chain of single children.
-            const std::uint32_t w = entries[task.lo].word;
-            WordSet::Node node = task.node;
-            for (std::uint32_t at = starts_[w] + task.depth; at < starts_[w + 1]; ++at) {
-                const WordSet::Node next = addNodes(1);
-                set.nodes_[node].mask |= 1u << (arena_[at] - 'A');
-                set.nodes_[node].firstChild = next;
-                node = next;
-            }
-            set.nodes_[node].mask |= kWordBit;
-            ++set.wordCount_;
-            continue;
-        }
-
-        if (task.depth > 0 && task.depth % kLettersPerKey == 0)
-            for (std::uint32_t k = task.lo; k < task.hi; ++k)
-                fillKey(entries[k], task.depth);
-
-        // Letters that all the node's words share become a chain of single
-        // children at once, found by comparing the keys as wholes.
-        const std::uint32_t pos = task.depth % kLettersPerKey;
-        const std::uint64_t firstKey = entries[task.lo].key;
-        std::uint64_t diff = 0;
-        for (std::uint32_t k = task.lo + 1; k < task.hi; ++k)
-            diff |= entries[k].key ^ firstKey;
-        diff &= (std::uint64_t(1) << (5 * (kLettersPerKey - pos))) - 1;
-        const std::uint32_t firstDiffering =
-            diff == 0 ? kLettersPerKey
-                      : kLettersPerKey - 1 - static_cast<std::uint32_t>(63 - __builtin_clzll(diff)) / 5;
-        bool allEnded = false;
-        for (std::uint32_t at = pos; at < firstDiffering; ++at) {
-            const unsigned code = static_cast<unsigned>((firstKey >> (5 * (kLettersPerKey - 1 - at))) & 31u);
-            if (code == 0) {
-                allEnded = true; // the same word, more than once
-                break;
-            }
-            const WordSet::Node next = addNodes(1);
-            set.nodes_[task.node].mask |= 1u << (code - 1);
-            set.nodes_[task.node].firstChild = next;
-            task.node = next;
-            ++task.depth;
-        }
-        if (allEnded) {
-            set.nodes_[task.node].mask |= kWordBit;
-            ++set.wordCount_;
-            continue;
-        }
-        if (diff == 0) {
-            tasks.push_back(task); // on with the next letters of the words
-            continue;
-        }
-
-        // Bucket k holds the words whose next letter is 'A' + k - 1; bucket 0
-        // those that end here.
-        std::array<std::uint32_t, 27> begins;
-        std::array<std::uint32_t, 27> ends;
-        std::uint32_t present = 0; // bit k: bucket k is not empty
-        if (task.hi - task.lo <= kSmallTask) {
-            // Most nodes hold a handful of words; collecting them bucket by
-            // bucket beats clearing and scanning 27 counters.
-            std::array<std::uint8_t, kSmallTask> keys;
-            bool inOrder = true;
-            for (std::uint32_t k = task.lo; k < task.hi; ++k) {
-                const std::uint32_t i = k - task.lo;
-                keys[i] = static_cast<std::uint8_t>(keyAt(entries[k], task.depth));
-                present |= 1u << keys[i];
-                inOrder = inOrder && (i == 0 || keys[i - 1] <= keys[i]);
-            }
-            if (inOrder) {
-                // Word lists mostly come sorted: the buckets are there already.
-                for (std::uint32_t k = task.lo; k < task.hi; ++k) {
-                    const std::uint32_t i = k - task.lo;
-                    if (i == 0 || keys[i - 1] != keys[i])
-                        begins[keys[i]] = k;
-                    ends[keys[i]] = k + 1;
-                }
-            } else {
-                std::array<Entry, kSmallTask> sorted;
-                std::uint32_t filled = 0;
-                for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
-                    const unsigned key = countTrailingZeros(rest);
-                    begins[key] = task.lo + filled;
-                    for (std::uint32_t k = task.lo; k < task.hi; ++k)
-                        if (keys[k - task.lo] == key)
-                            sorted[filled++] = entries[k];
-                    ends[key] = task.lo + filled;
-                }
-                std::copy(sorted.begin(), sorted.begin() + filled, entries.data() + task.lo);
-            }
-        } else {
-            std::array<std::uint32_t, 27> counts{};
-            unsigned previous = 0;
-            bool inOrder = true;
-            for (std::uint32_t k = task.lo; k < task.hi; ++k) {
-                const unsigned key = keyAt(entries[k], task.depth);
-                ++counts[key];
-                inOrder = inOrder && previous <= key;
-                previous = key;
-            }
-            std::uint32_t at = task.lo;
-            for (unsigned key = 0; key < 27; ++key) {
-                begins[key] = at;
-                at += counts[key];
-                ends[key] = at;
-                if (counts[key] > 0)
-                    present |= 1u << key;
-            }
-            if (!inOrder) {
-                // Stable, so that the runs of sorted words the input brings
-                // stay sorted inside each bucket, for the shortcut above.
-                std::array<std::uint32_t, 27> next = begins;
-                for (std::uint32_t k = task.lo; k < task.hi; ++k)
-                    scratch[next[keyAt(entries[k], task.depth)]++] = entries[k];
-                std::copy(scratch.data() + task.lo, scratch.data() + task.hi, entries.data() + task.lo);
-            }
-        }
-
-        if (present & 1u) {
-            set.nodes_[task.node].mask |= kWordBit; // duplicates end here together
-            ++set.wordCount_;
-        }
-        const std::uint32_t letters = present >> 1;
-        if (letters == 0)
-            continue;
-        const int children = popcount(letters);
-        const WordSet::Node first = addNodes(children);
-        set.nodes_[task.node].mask |= letters;
-        set.nodes_[task.node].firstChild = first;
-        // Pushed last to first, so the first letter's subtree is laid out next.
-        WordSet::Node child = first + static_cast<WordSet::Node>(children);
-        for (std::uint32_t rest = letters; rest != 0;) {
-            const unsigned key = 32u - static_cast<unsigned>(__builtin_clz(rest));
-            rest &= ~(1u << (key - 1));
-            tasks.push_back({--child, begins[key], ends[key], task.depth + 1});
-        }
-    }
-
-    arena_.release();
-    starts_.release();
-    set.nodes_.shrink_to_fit();
+    const detail::LargeArray<std::uint64_t> &keys = sortedKeys();
+    layOutTrie(set, keys.data(), keys.size());
+    distinct_.release();
+    set.unstoredCount_ = longWords_.size();
+    longWords_.clear();
     return set;
 }
 

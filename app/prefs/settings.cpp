@@ -2,12 +2,16 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/numberfield/pasteawarelineedit.h"
+#include "app/prefs/placement.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QScreen>
 #include <QSettings>
 #include <QSize>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +27,32 @@ QStringList allItems(const QComboBox *comboBox)
 
 const QString kLarge = QStringLiteral("Large");
 const QString kSmall = QStringLiteral("Small");
+
+/// The largest size the font dialog accepts (its size field takes 1 to 512),
+/// in points, or in pixels for a font sized in pixels. A stored font above it
+/// was never chosen there, and its window dwarfs every screen: at 1000 points
+/// some 17000 x 12700 pixels, close to a gigabyte of backing store.
+constexpr qreal kLargestFontSize = 512;
+
+bool isUsableFontSize(const QFont &font)
+{
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : qreal(font.pixelSize());
+    return size <= kLargestFontSize;
+}
+
+/// Whether any part of a window at `pos` of `size` lies in the available
+/// area of some screen. Compared edge by edge, so that a position near the
+/// end of the coordinates cannot overflow.
+bool showsOnAScreen(const QPoint &pos, const QSize &size)
+{
+    const QSize atLeastOnePixel = size.expandedTo(QSize(1, 1));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
+        const QRect area = screen->availableGeometry();
+        return pos.x() <= area.right() && pos.x() > area.left() - atLeastOnePixel.width()
+               && pos.y() <= area.bottom() && pos.y() > area.top() - atLeastOnePixel.height();
+    });
+}
 
 } // namespace
 
@@ -47,16 +77,25 @@ void MainWindow::read_settings()
     wordsOnly = settings->value(QStringLiteral("WordsOnly"), false).toBool();
 
     font = QFont();
-    font.fromString(settings->value(QStringLiteral("fontString"), font.toString()).toString());
+    QFont storedFont = font;
+    storedFont.fromString(settings->value(QStringLiteral("fontString"), font.toString()).toString());
+    if (isUsableFontSize(storedFont))
+        font = storedFont;
     settings->endGroup();
 
     settings->beginGroup(QStringLiteral("MainWindow"));
-    move(settings->value(QStringLiteral("Position"), QPoint(100, 100)).toPoint());
+    QPoint position = settings->value(QStringLiteral("Position"), QPoint(100, 100)).toPoint();
     // A damaged store can hold a size no screen has; the window system would
-    // then be asked for a backing store of many gigabytes.
+    // then be asked for a backing store of many gigabytes. It can also hold
+    // a position where no screen shows the window, and quitting would store
+    // that again.
     QSize size = settings->value(QStringLiteral("Size"), QSize(290, 400)).toSize();
-    if (const QScreen *area = screen())
+    if (const QScreen *area = screen()) {
         size = size.boundedTo(area->availableVirtualSize());
+        if (!showsOnAScreen(position, size))
+            position = keyloom::centredPosition(size, area->availableGeometry());
+    }
+    move(position);
     resize(size);
     settings->endGroup();
 }

@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/numberfield/pasteawarelineedit.h"
+#include "app/prefs/placement.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <climits>
 #include <memory>
 #include <unistd.h>
 
@@ -71,27 +73,6 @@ QStringList history(const MainWindow &w)
     for (int i = 0; i < w.comboBox->count(); ++i)
         items.append(w.comboBox->itemText(i));
     return items;
-}
-
-/// Half of `v`, rounded toward negative infinity.
-int floorHalf(int v)
-{
-    return v >= 0 ? v / 2 : -((-v + 1) / 2);
-}
-
-/// Where centring puts `w`: the middle of its screen's available area,
-/// measured from the origin, 100 where it does not fit, never before the
-/// area's left or top.
-QPoint centredPosition(const QWidget &w)
-{
-    const QRect area = w.screen()->availableGeometry();
-    int x = floorHalf(area.width() - w.width());
-    if (x + w.width() >= area.right())
-        x = 100;
-    int y = floorHalf(area.height() - w.height());
-    if (y + w.height() >= area.bottom())
-        y = 100;
-    return {std::max(x, area.left()), std::max(y, area.top())};
 }
 
 /// Answers the window's Yes/No questions with a fixed answer and records them.
@@ -395,6 +376,74 @@ private slots:
         QCOMPARE(stored("MainWindow/Size").toSize(), w.size());
     }
 
+    void fontTooLargeForAnyWindowGivesTheDefault_data()
+    {
+        QTest::addColumn<QString>("storedFont");
+        QTest::addColumn<bool>("kept");
+
+        const auto sized = [](qreal points) {
+            QFont font(QStringLiteral("Serif"));
+            font.setPointSizeF(points);
+            return font.toString();
+        };
+        QFont pixels(QStringLiteral("Serif"));
+        pixels.setPixelSize(100000);
+        QTest::newRow("72 points") << sized(72) << true;
+        QTest::newRow("512 points, the font dialog's largest") << sized(512) << true;
+        QTest::newRow("512.5 points") << sized(512.5) << false;
+        QTest::newRow("3000 points") << sized(3000) << false;
+        QTest::newRow("100000 points") << sized(100000) << false;
+        QTest::newRow("100000 pixels") << pixels.toString() << false;
+    }
+
+    void fontTooLargeForAnyWindowGivesTheDefault()
+    {
+        QFETCH(QString, storedFont);
+        QFETCH(bool, kept);
+        QSettings().setValue(QStringLiteral("General/fontString"), storedFont);
+        const QString expected = kept ? storedFont : QFont().toString();
+
+        MainWindow w;
+        QCOMPARE(w.font.toString(), expected);
+        QCOMPARE(QApplication::font().toString(), expected);
+        w.write_settings();
+        QCOMPARE(stored("General/fontString").toString(), expected);
+    }
+
+    void positionOutOfSightIsCentred_data()
+    {
+        QTest::addColumn<QPoint>("storedPosition");
+        QTest::addColumn<bool>("kept");
+
+        // The window is 290 x 400 on the 800 x 800 screen of the offscreen
+        // platform. Any part of it on the screen keeps the stored position.
+        QTest::newRow("on the screen") << QPoint(150, 160) << true;
+        QTest::newRow("partly off the screen") << QPoint(-200, -300) << true;
+        QTest::newRow("one column on the screen") << QPoint(799, 100) << true;
+        QTest::newRow("one row on the screen") << QPoint(100, -399) << true;
+        QTest::newRow("just right of the screen") << QPoint(800, 100) << false;
+        QTest::newRow("just above the screen") << QPoint(100, -400) << false;
+        QTest::newRow("far outside every screen") << QPoint(-100000, -100000) << false;
+        QTest::newRow("at the end of the coordinates") << QPoint(INT_MAX, INT_MAX) << false;
+    }
+
+    void positionOutOfSightIsCentred()
+    {
+        QFETCH(QPoint, storedPosition);
+        QFETCH(bool, kept);
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(area, QRect(0, 0, 800, 800));
+        QSettings().setValue(QStringLiteral("MainWindow/Position"), storedPosition);
+
+        MainWindow w;
+        QCOMPARE(w.size(), QSize(290, 400));
+        const QPoint expected = kept ? storedPosition : keyloom::centredPosition(w.size(), area);
+        QCOMPARE(w.pos(), expected);
+        w.write_settings();
+        QCOMPARE(stored("MainWindow/Position").toPoint(), expected);
+    }
+
     void unreadableStoreGivesDefaults_data()
     {
         QTest::addColumn<QString>("kind");
@@ -552,7 +601,7 @@ private slots:
         // A shown window is no smaller than its layout allows.
         const QSize defaultSize = QSize(290, 400).expandedTo(w.minimumSize());
         QCOMPARE(w.size(), defaultSize);
-        const QPoint centred = centredPosition(w);
+        const QPoint centred = keyloom::centredPosition(w.size(), w.screen()->availableGeometry());
         QCOMPARE(w.pos(), centred);
 
         QSettings store;

@@ -183,6 +183,33 @@ private slots:
         QVERIFY(log.text().isEmpty());
     }
 
+    void stopHandledWhileTheSearchStartsEndsIt()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        const OutcomeCounter outcomes(w);
+        w.use_words = endlessWords();
+        w.minLen = 1;
+        w.checkBoxWordsOnly->setChecked(true);
+        w.lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+
+        // The second click of a quick double click waits in the queue and
+        // runs as Stop while the start lets pending events through.
+        QMetaObject::invokeMethod(w.goButton, "click", Qt::QueuedConnection);
+        w.goButton->click();
+        QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
+        QVERIFY(!w.goButton->isEnabled());
+        QVERIFY(!w.progress_timer->isActive());
+        QCOMPARE(w.listWidget->count(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QTRY_COMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
+        QCOMPARE(outcomes.results, 0);
+        QCOMPARE(w.listWidget->count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
     void stopAfterTheSearchFinishedStillShowsItsResults()
     {
         BoxRecorder boxes;
@@ -245,6 +272,63 @@ private slots:
         }
         QCOMPARE(w.comboBox->count(), w.comboBox->maxCount());
         QCOMPARE(w.comboBox->itemText(0), QStringLiteral("22%1").arg(total - 1));
+    }
+
+    void returnSearchesAndStoresTheTypedNumber_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("lastDigits");
+
+        // The history holds 2280000, 2280001, ... top first; Down recalls
+        // older entries, whose last two digits are then typed anew.
+        QTest::newRow("recalled oldest, full history") << 20 << 19 << "99";
+        QTest::newRow("recalled middle, full history") << 20 << 9 << "99";
+        QTest::newRow("typed number already in the history") << 20 << 19 << "05";
+        QTest::newRow("recalled oldest, history not full") << 5 << 4 << "99";
+    }
+
+    void returnSearchesAndStoresTheTypedNumber()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, downs);
+        QFETCH(QString, lastDigits);
+
+        MainWindow w;
+        // Earlier windows may have stored Words Only, which finds nothing here.
+        w.checkBoxWordsOnly->setChecked(false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.comboBox->maxCount(), 20);
+        QStringList history;
+        for (int i = 0; i < stored; ++i)
+            history.append(QStringLiteral("22800%1").arg(i, 2, 10, QLatin1Char('0')));
+        w.comboBox->addItems(history);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(w.lineEdit, Qt::Key_Down);
+        QCOMPARE(w.lineEdit->text(), history.at(downs));
+        QTest::keyClick(w.lineEdit, Qt::Key_End);
+        QTest::keyClick(w.lineEdit, Qt::Key_Backspace);
+        QTest::keyClick(w.lineEdit, Qt::Key_Backspace);
+        QTest::keyClicks(w.lineEdit, lastDigits);
+        const QString typed = history.at(downs).chopped(2) + lastDigits;
+
+        QTest::keyClick(w.lineEdit, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        const QStringList expected = engineLines(w, typed.toLatin1().constData());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(rows(w.listWidget), expected);
+        QCOMPARE(w.lineEdit->text(), typed);
+
+        QStringList items;
+        for (int i = 0; i < w.comboBox->count(); ++i)
+            items.append(w.comboBox->itemText(i));
+        if (!history.contains(typed)) {
+            // The newest goes on top; a full history loses its oldest.
+            history.prepend(typed);
+            history = history.mid(0, w.comboBox->maxCount());
+        }
+        QCOMPARE(items, history);
     }
 
     void goButtonLeavesTheHistoryAlone()

@@ -62,6 +62,9 @@ void TestEngineCli::initTestCase()
                                       "a\nat\nact\nbat\ncat\nacts\nbats\ncats\ncatch\n"));
     QVERIFY(keyloom::test::write_file(d.filePath("empty.txt").toStdString(), ""));
     QVERIFY(keyloom::test::write_file(d.filePath("refused.txt").toStdString(), "CAT\ncat \n"));
+    // Words no search can place, one of them taking in the whole number.
+    QVERIFY(keyloom::test::write_file(d.filePath("long.txt").toStdString(),
+                                      "actactactactact\nbatbatbatbatbatbat\n"));
     QVERIFY(d.mkdir("folder"));
     QVERIFY(QFile::link(d.filePath("words.txt"), d.filePath("link.txt")));
     QVERIFY(QFile::link(d.filePath("gone.txt"), d.filePath("dangling.txt")));
@@ -222,6 +225,7 @@ void TestEngineCli::commandLine_data()
         "Cannot open or read word list file \"$D/folder\". Reason: Is a directory.\n\n", 1);
     row("-d empty list", {"-d", "$D/empty.txt", "2280"}, "No acceptable words in wordlist.\n\n$USAGE", "", 0);
     row("-d refused lines", {"-d", "$D/refused.txt", "2280"}, "No acceptable words in wordlist.\n\n$USAGE", "", 0);
+    row("-d only long words", {"-d", "$D/long.txt", "-a", "2", "2282282282"}, "\n", "", 0);
 
     // Operands.
     row("no operand", {}, missing, "", 0);

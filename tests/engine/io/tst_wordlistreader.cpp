@@ -29,6 +29,30 @@ QStringList wordsOf(const keyloom::WordSet &set)
 
 std::string bytes(const QByteArray &a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); }
 
+// The lines that next_part() gives, put together again, marked as by lines();
+// `parted` counts the lines that came in more than one part.
+QStringList linesFromParts(LineReader &reader, int *parted = nullptr)
+{
+    QStringList out;
+    QByteArray line;
+    std::string_view part;
+    bool complete = false;
+    bool ended = false;
+    int parts = 0;
+    while (reader.next_part(part, complete, ended)) {
+        line.append(part.data(), static_cast<qsizetype>(part.size()));
+        ++parts;
+        if (!complete)
+            continue;
+        out << QString::fromLatin1(line) + (ended ? "|" : "$");
+        if (parted && parts > 1)
+            ++*parted;
+        line.clear();
+        parts = 0;
+    }
+    return out;
+}
+
 // Each line with a mark for whether a line end followed it.
 QStringList lines(LineReader &reader)
 {
@@ -64,6 +88,8 @@ private slots:
     void readsEveryFormat();
     void words_data();
     void words();
+    void distinctWords_data();
+    void distinctWords();
     void fileNamedDash();
 
     void failures_data();
@@ -133,6 +159,7 @@ void TestWordListReader::lineEnds()
         QVERIFY(keyloom::test::write_file(path("list"), keyloom::test::compress(c, bytes(text))));
         const auto reader = LineReader::open(path("list"), c);
         QCOMPARE(lines(*reader), expected);
+        QCOMPARE(linesFromParts(*LineReader::open(path("list"), c)), expected);
     }
 }
 
@@ -159,15 +186,24 @@ void TestWordListReader::lineEndsAcrossChunks()
         QCOMPARE(got.size(), crAt / 100 + 2);
         QCOMPARE(got.last(), QStringLiteral("last|"));
         QCOMPARE(got[got.size() - 2], QString(crAt % 100, 'x') + "|");
+        QCOMPARE(linesFromParts(*LineReader::open(path("list"), compression)), got);
     }
 }
 
 void TestWordListReader::longLine()
 {
     const std::string big(300 * 1000, 'q');
-    QVERIFY(keyloom::test::write_file(path("list"), "a\n" + big + "\nb"));
+    // Long lines that end in a CR LF split by a part, and one at the end.
+    const std::string text = "a\n" + big + "\nb\r\n" + std::string(32 * 1024 - 1, 'r') + "\r\n"
+                             + std::string(64 * 1024, 's') + "\r" + big;
+    QVERIFY(keyloom::test::write_file(path("list"), text));
+    const QStringList expected{"a|", QString::fromStdString(big) + "|", "b|", QString(32 * 1024 - 1, 'r') + "|",
+                               QString(64 * 1024, 's') + "|", QString::fromStdString(big) + "$"};
     const auto reader = LineReader::open(path("list"), Compression::Plain);
-    QCOMPARE(lines(*reader), (QStringList{"a|", QString::fromStdString(big) + "|", "b$"}));
+    QCOMPARE(lines(*reader), expected);
+    int parted = 0;
+    QCOMPARE(linesFromParts(*LineReader::open(path("list"), Compression::Plain), &parted), expected);
+    QCOMPARE(parted, 3); // the long ones: no line is held whole
 }
 
 // A list without line ends must not make the reader take all memory.
@@ -181,6 +217,13 @@ void TestWordListReader::lineTooLong()
     try {
         reader->next(line, ended);
         QFAIL("no ReadError");
+    } catch (const ReadError &e) {
+        QCOMPARE(e.what(), "A line is longer than 256 MiB");
+    }
+    // In parts, the same line fails the same way.
+    try {
+        linesFromParts(*LineReader::open(path("bomb.gz"), Compression::Gzip));
+        QFAIL("no ReadError from next_part");
     } catch (const ReadError &e) {
         QCOMPARE(e.what(), "A line is longer than 256 MiB");
     }
@@ -270,6 +313,45 @@ void TestWordListReader::words()
     QFETCH(QStringList, expected);
     QVERIFY(keyloom::test::write_file(path("list.txt"), bytes(text)));
     QCOMPARE(wordsOf(read_words(path("list.txt"))), expected);
+}
+
+void TestWordListReader::distinctWords_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("one word many times") << QByteArray("cat\nCat\n").repeated(100000) + "dog\n"
+                                         << QStringList{"CAT", "DOG"} << 2;
+    QTest::newRow("twelve letters") << QByteArray("abcdefghijkl\n") << QStringList{"ABCDEFGHIJKL"} << 1;
+    QTest::newRow("thirteen letters") << QByteArray("abcdefghijklm\n") << QStringList{} << 1;
+    QTest::newRow("long word in two cases")
+        << QByteArray("Abcdefghijklm\nabcdefghijklm\ncat\n") << QStringList{"CAT"} << 2;
+    QTest::newRow("long AbAb with line end") << QByteArray("AbAbAbAbAbAbAb\n") << QStringList{} << 1;
+    QTest::newRow("long AbAb last without end") << QByteArray("cat\nAbAbAbAbAbAbAb") << QStringList{"CAT"} << 1;
+    QTest::newRow("long lines of one word")
+        << QByteArray("ab").repeated(300000) + "\n" + QByteArray("ab").repeated(300000) + "\n"
+               + QByteArray("ba").repeated(300000)
+        << QStringList{} << 2;
+    // Lines long enough to come in parts, decided by what only a later part shows.
+    QTest::newRow("long line refused late")
+        << QByteArray("ab").repeated(100000) + "aaa\ncat\n" << QStringList{"CAT"} << 1;
+    QTest::newRow("long line with an upper-case letter late")
+        << QByteArray("cat\n") + QByteArray("ab").repeated(100000) + "C\n" << QStringList{"CAT"} << 2;
+    QTest::newRow("long AbAb in parts with line end") << QByteArray("Ab").repeated(100000) + "\n" << QStringList{} << 1;
+    QTest::newRow("long AbAb in parts last without end")
+        << QByteArray("cat\n") + QByteArray("Ab").repeated(100000) << QStringList{"CAT"} << 1;
+}
+
+void TestWordListReader::distinctWords()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, stored);
+    QFETCH(int, count);
+    QVERIFY(keyloom::test::write_file(path("list.txt"), bytes(text)));
+    const keyloom::WordSet set = read_words(path("list.txt"));
+    QCOMPARE(wordsOf(set), stored);
+    QCOMPARE(set.size(), std::size_t(count));
 }
 
 void TestWordListReader::fileNamedDash()

@@ -31,12 +31,13 @@ void appendU32(QByteArray &out, std::uint32_t value)
 // An image written by hand, in the byte layout that serialize() writes.
 QByteArray image(const std::vector<RawNode> &nodes, std::uint32_t wordCount,
                  std::uint32_t nodeCount = 0xFFFFFFFFu, const QByteArray &magic = "KLWS",
-                 std::uint32_t version = 1)
+                 std::uint32_t version = 2, std::uint32_t longWordCount = 0)
 {
     QByteArray out = magic;
     appendU32(out, version);
     appendU32(out, nodeCount == 0xFFFFFFFFu ? static_cast<std::uint32_t>(nodes.size()) : nodeCount);
     appendU32(out, wordCount);
+    appendU32(out, longWordCount);
     for (const RawNode &node : nodes)
         appendU32(out, node.mask);
     for (const RawNode &node : nodes)
@@ -62,6 +63,10 @@ private slots:
     void membership_data();
     void membership();
     void duplicatesCountOnce();
+    void duplicatesCollapseAsAdded();
+    void longWordsAreCountedNotStored_data();
+    void longWordsAreCountedNotStored();
+    void longWordInParts();
     void sortedWords();
     void builderRejects_data();
     void builderRejects();
@@ -113,6 +118,70 @@ void TestWordSet::duplicatesCountOnce()
     const WordSet set = makeWordSet({"CAT", "A", "CAT", "CATS", "A", "CAT"});
     QCOMPARE(set.size(), std::size_t(3));
     QCOMPARE(toStringList(set.sorted_words()), QStringList({"A", "CAT", "CATS"}));
+}
+
+void TestWordSet::duplicatesCollapseAsAdded()
+{
+    // Many more copies than one batch of the builder holds, never adjacent.
+    WordSetBuilder builder;
+    for (int k = 0; k < 300000; ++k)
+        builder.add(k % 3 == 0 ? "CAT" : k % 3 == 1 ? "A" : "ZEBRA");
+    const auto &keys = builder.sortedKeys();
+    QCOMPARE(keys.size(), std::size_t(3));
+    QCOMPARE(keys[0], WordSetBuilder::packWord("A"));
+    QCOMPARE(keys[1], WordSetBuilder::packWord("CAT"));
+    QCOMPARE(keys[2], WordSetBuilder::packWord("ZEBRA"));
+    QCOMPARE(toStringList(builder.build().sorted_words()), QStringList({"A", "CAT", "ZEBRA"}));
+}
+
+void TestWordSet::longWordsAreCountedNotStored_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("count");
+
+    const QString twelve = "ABCDEFGHIJKL";
+    const QString thirteen = twelve + "M";
+    QTest::newRow("twelve letters are stored") << QStringList{twelve} << QStringList{twelve} << 1;
+    QTest::newRow("thirteen letters are counted only") << QStringList{thirteen} << QStringList{} << 1;
+    QTest::newRow("long duplicates count once") << QStringList{thirteen, "CAT", thirteen} << QStringList{"CAT"} << 2;
+    QTest::newRow("long words apart in the last letter")
+        << QStringList{thirteen, twelve + "N"} << QStringList{} << 2;
+    QTest::newRow("a long word and its extension") << QStringList{thirteen, thirteen + "S"} << QStringList{} << 2;
+    QTest::newRow("one pattern at two lengths")
+        << QStringList{QString("AB").repeated(7), QString("AB").repeated(8)} << QStringList{} << 2;
+    QTest::newRow("a stored word and a long one it begins")
+        << QStringList{twelve, thirteen} << QStringList{twelve} << 2;
+}
+
+void TestWordSet::longWordsAreCountedNotStored()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, stored);
+    QFETCH(int, count);
+    const WordSet set = makeWordSet(words);
+    QCOMPARE(toStringList(set.sorted_words()), stored);
+    QCOMPARE(set.size(), std::size_t(count));
+    QVERIFY(!set.empty());
+    for (const QString &word : words)
+        QCOMPARE(set.contains(word.toStdString()), stored.contains(word));
+    // The worker gets the set as an image: the count travels with it.
+    QCOMPARE(WordSet::deserialize(set.serialize()).size(), std::size_t(count));
+}
+
+void TestWordSet::longWordInParts()
+{
+    WordSetBuilder builder;
+    builder.add("ABCDEFGHIJKLMN");
+    WordSetBuilder::LongWord word;
+    word.append("abcdefg");
+    word.append("HIJ");
+    word.append("klmn");
+    builder.add(word); // the same word, in other parts and case
+    WordSetBuilder::LongWord other;
+    other.append("abcdefghijklmo");
+    builder.add(other);
+    QCOMPARE(builder.build().size(), std::size_t(2));
 }
 
 void TestWordSet::sortedWords()
@@ -237,11 +306,15 @@ void TestWordSet::matchesReferenceSet()
     }
     const WordSet set = builder.build();
     QCOMPARE(set.size(), reference.size());
-    const std::vector<std::string> expected(reference.begin(), reference.end());
+    std::vector<std::string> expected;
+    for (const std::string &word : reference)
+        if (word.size() <= WordSet::kLongestWord)
+            expected.push_back(word);
     QVERIFY(set.sorted_words() == expected);
-    for (const std::string &word : expected) {
-        QVERIFY(set.contains(word));
-        QVERIFY(set.contains(word + "Q") == (reference.count(word + "Q") > 0));
+    for (const std::string &word : reference) {
+        QCOMPARE(set.contains(word), word.size() <= WordSet::kLongestWord);
+        QVERIFY(set.contains(word + "Q")
+                == (word.size() < WordSet::kLongestWord && reference.count(word + "Q") > 0));
     }
 }
 
@@ -317,6 +390,9 @@ void TestWordSet::layoutIgnoresInputOrder()
 
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     QCOMPARE(set.size(), sorted.size());
+    sorted.erase(std::remove_if(sorted.begin(), sorted.end(),
+                                [](const std::string &word) { return word.size() > WordSet::kLongestWord; }),
+                 sorted.end());
     QVERIFY(set.sorted_words() == sorted);
     QVERIFY(set.serialize() == expected.serialize());
 }
@@ -369,8 +445,9 @@ void TestWordSet::serializeRoundTrip()
 void TestWordSet::handWrittenImageIsAccepted()
 {
     // Pins the byte layout the rejection rows below rely on.
-    const WordSet set = deserialize(image(kSmallTree, 3));
+    const WordSet set = deserialize(image(kSmallTree, 3, 0xFFFFFFFFu, "KLWS", 2, 5));
     QCOMPARE(toStringList(set.sorted_words()), QStringList({"A", "AB", "B"}));
+    QCOMPARE(set.size(), std::size_t(8));
 }
 
 void TestWordSet::deserializeRejects_data()
@@ -385,11 +462,12 @@ void TestWordSet::deserializeRejects_data()
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("truncated header") << good.left(10);
-    QTest::newRow("header only") << good.left(16);
+    QTest::newRow("header only") << good.left(20);
     QTest::newRow("truncated body") << good.chopped(1);
     QTest::newRow("trailing byte") << good + '\0';
     QTest::newRow("bad magic") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWX");
-    QTest::newRow("unknown version") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWS", 2);
+    QTest::newRow("unknown version") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWS", 3);
+    QTest::newRow("former version without the long-word count") << image(kSmallTree, 3, 0xFFFFFFFFu, "KLWS", 1);
     QTest::newRow("no nodes") << image({}, 0);
     QTest::newRow("node count larger than the data") << image(kSmallTree, 3, 5);
     QTest::newRow("node count smaller than the data") << image(kSmallTree, 3, 3);
