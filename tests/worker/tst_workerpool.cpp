@@ -354,21 +354,25 @@ void TestWorkerPool::handlerRunsExactlyOnce()
     std::atomic<const SearchTask *> handed{nullptr};
     std::shared_ptr<SearchTask> queued;
     {
-        WorkerPool pool(workerPath());
         // Queued behind an endless search, so its handler is attached long
-        // before it finishes.
-        const auto blocker = pool.submit(endlessRequest(), flag_, channel_);
+        // before it finishes. The blocker has a Cancel flag of its own: the
+        // pool starts the queued search the moment the blocker ends, so a
+        // shared flag would still be set then and cancel it too.
+        SharedCancelFlag blockerFlag;
+        SharedProgressChannel blockerChannel;
+        WorkerPool pool(workerPath());
+        const auto blocker = pool.submit(endlessRequest(), blockerFlag, blockerChannel);
         queued = pool.submit(request(makeWords({"CAT"}), "228"), flag_, channel_);
         queued->add_done_callback([&](const SearchTask &task) {
             earlyThread = std::this_thread::get_id();
             handed = &task;
             ++early;
         });
-        QVERIFY(searchIsPlacingWords());
+        QVERIFY(waitUntil([&] { return blockerChannel.get_nowait().has_value(); }));
         QVERIFY(!queued->done());
-        flag_.set();
+        blockerFlag.set();
         QVERIFY(blocker->wait_for(kDeadline));
-        flag_.clear();
+        QCOMPARE(blocker->error(), std::string(keyloom::CANCEL_MSG));
         QVERIFY(queued->wait_for(kDeadline));
 
         queued->add_done_callback([&](const SearchTask &) {
