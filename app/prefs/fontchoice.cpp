@@ -43,7 +43,7 @@ void MainWindow::change_app_font()
 {
     auto *dialog = new QFontDialog(font, this);
     fdialog = dialog;
-    dialog->setWindowTitle(QStringLiteral("Change ") + keyloom::identity()._app_name + QStringLiteral(" Font"));
+    dialog->setWindowTitle(tr("Change %1 Font").arg(keyloom::identity()._app_name));
     dialog->setAttribute(Qt::WA_DeleteOnClose, true);
     // A finished dialog is deleted only later, when a newer one may hold the
     // field. And a dialog still open when the window goes is deleted with the
