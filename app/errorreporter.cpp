@@ -11,10 +11,10 @@ void MainWindow::show_error(const QString &s, bool exit)
     const QString &appName = keyloom::identity()._app_name;
     keyloom::logError(keyloom::errorReportEntry(s));
 
-    QString boxText = QStringLiteral("<b>Error:</b><br>") + s;
+    QString boxText = QStringLiteral("<b>") + tr("Error:") + QStringLiteral("</b><br>") + s;
     if (exit)
-        boxText += QStringLiteral("<br><br>Click Ok to close ") + appName + QLatin1Char('.');
-    keyloom::seams::showCritical(this, appName + QStringLiteral(" Error"), boxText);
+        boxText += QStringLiteral("<br><br>") + tr("Click Ok to close %1.").arg(appName);
+    keyloom::seams::showCritical(this, tr("%1 Error").arg(appName), boxText);
 
     if (exit) {
         keyloom::writeAll(STDERR_FILENO,

@@ -63,7 +63,7 @@ MainWindow::MainWindow()
     create_actions();
     create_menus();
     copy_act->setEnabled(false);
-    help_dialog = new SimpleDialog(this, id._app_name + QStringLiteral(" Help"), keyloom::_help_text());
+    help_dialog = new SimpleDialog(this, tr("%1 Help").arg(id._app_name), keyloom::_help_text());
 
     connect_widgets();
     minWordLenSpinBox->setMaximum(keyloom::MAXDIGITS);

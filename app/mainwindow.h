@@ -32,6 +32,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <atomic>
@@ -153,7 +154,8 @@ private:
     /// settings and applied at the next start.
     QFont font;
     bool show_first_help = true;
-    QFontDialog *fdialog = nullptr;
+    /// The open font dialog; null before the first one and once it is gone.
+    QPointer<QFontDialog> fdialog;
     QListWidgetItem *progress_item = nullptr;
 
     QAction *exit_act = nullptr;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kWorking = QStringLiteral("Working - words found: ");
 const QString kCancel = QString::fromLatin1(keyloom::CANCEL_MSG.data(), int(keyloom::CANCEL_MSG.size()));
 
 QStringList toStringList(const std::vector<std::string> &lines)
@@ -40,16 +39,15 @@ void MainWindow::on_goClicked()
         return;
     empty_list();
     const QString label = goButton->text();
-    if (label == QLatin1String("Stop")) {
+    if (label == tr("Stop")) {
         progress_timer->stop();
         goButton->setEnabled(false);
         setButton(QStringLiteral("Stopping"));
         cancel_event->set();
-    } else if (label == QLatin1String("Go")) {
+    } else if (label == tr("Go")) {
         update_list();
     } else {
-        show_error(QStringLiteral("goButton text \"") + label + QStringLiteral("\" is neither Go nor Stop."),
-                   true);
+        show_error(tr("goButton text \"%1\" is neither Go nor Stop.").arg(label), true);
     }
 }
 
@@ -71,7 +69,7 @@ void MainWindow::update_list()
     // (the cancel, at the search's first check) ends this search as after any
     // Stop and pops the busy cursor.
     if (!cancel_event->is_set()) {
-        progress_item = new QListWidgetItem(kWorking + QLatin1Char('0'));
+        progress_item = new QListWidgetItem(tr("Working - words found: %1").arg(0));
         listWidget->addItem(progress_item);
         progress_timer->start();
     }
@@ -94,7 +92,7 @@ void MainWindow::consume_progress()
     // the last tick, so they are taken in one step, not one by one.
     const std::optional<std::uint64_t> latest_step = progress_queue->take_all();
     if (latest_step && progress_item)
-        progress_item->setText(kWorking + keyloom::withThousands(qint64(*latest_step)));
+        progress_item->setText(tr("Working - words found: %1").arg(keyloom::withThousands(qint64(*latest_step))));
 }
 
 void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
@@ -121,7 +119,7 @@ void MainWindow::showResult(const QStringList &result)
     keyloom::DBG(QStringLiteral("result count is ") + keyloom::withThousands(result.size()));
     listWidget->addItems(result);
     if (listWidget->count() == 0)
-        listWidget->addItem(QStringLiteral("[nothing found]"));
+        listWidget->addItem(tr("[nothing found]"));
     while (comboBox->count() > comboBox->maxCount())
         comboBox->removeItem(comboBox->count() - 1);
     comboBox->setFocus();
@@ -166,22 +164,20 @@ void MainWindow::setButton(const QString &goStop)
         const char *toolTip;
     };
     const State states[] = {
-        {"Go", "Go", id.goColor, "Click to find words in the phone number."},
-        {"Stop", "Stop", id.stopColor, "Click to stop searching."},
-        {"Stopping", "Stopping...", id.stoppingColor, "Stopping..."},
+        {"Go", QT_TR_NOOP("Go"), id.goColor, QT_TR_NOOP("Click to find words in the phone number.")},
+        {"Stop", QT_TR_NOOP("Stop"), id.stopColor, QT_TR_NOOP("Click to stop searching.")},
+        {"Stopping", QT_TR_NOOP("Stopping..."), id.stoppingColor, QT_TR_NOOP("Stopping...")},
     };
     for (const State &state : states) {
         if (goStop == QLatin1String(state.name)) {
-            goButton->setText(QString::fromLatin1(state.label));
+            goButton->setText(tr(state.label));
             goButton->setStyleSheet(QStringLiteral("QPushButton { color: ") + state.color
                                     + QStringLiteral("; }"));
-            goButton->setToolTip(QString::fromLatin1(state.toolTip));
+            goButton->setToolTip(tr(state.toolTip));
             return;
         }
     }
-    show_error(QStringLiteral("setButton called with \"") + goStop
-                   + QStringLiteral("\" instead of \"Go\", \"Stop\" or \"Stopping\""),
-               true);
+    show_error(tr("setButton called with \"%1\" instead of \"Go\", \"Stop\" or \"Stopping\"").arg(goStop), true);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

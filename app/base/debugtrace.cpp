@@ -3,6 +3,7 @@
 #include "app/base/fdwrite.h"
 
 #include <atomic>
+#include <cstring>
 #include <unistd.h>
 
 namespace keyloom {

@@ -21,6 +21,11 @@ QString systemText(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
+QString notRegular()
+{
+    return QStringLiteral("Not a regular file");
+}
+
 bool namesOpenFile(const QString &path, int fd)
 {
     struct stat named {};
@@ -52,11 +57,9 @@ bool Logger::error(const QString &message)
         fd_ = -1;
     }
     if (fd_ < 0) {
-        do
-            fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) {
-            reportLost(systemText(errno));
+        const QString failure = openLogFile();
+        if (!failure.isEmpty()) {
+            reportLost(failure);
             return false;
         }
     }
@@ -68,6 +71,37 @@ bool Logger::error(const QString &message)
         return false;
     }
     return true;
+}
+
+QString Logger::openLogFile()
+{
+    // The error reporter runs on the GUI thread: opening must not wait. A
+    // named pipe without a reader would block a plain open() for good, so the
+    // open does not wait, and anything but a regular file is refused before a
+    // byte goes to it. Symbolic links are followed, as for any file.
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path_).constData(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    while (fd < 0 && errno == EINTR);
+    // ENXIO: a pipe that nobody reads, or a device that is not there.
+    if (fd < 0)
+        return errno == ENXIO ? notRegular() : systemText(errno);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return systemText(error);
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    return {};
 }
 
 void Logger::reportLost(const QString &reason)

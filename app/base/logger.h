@@ -10,6 +10,8 @@ namespace keyloom {
 /// entry, so a run without errors never creates it, and stays open.
 /// An entry that cannot be written is lost: one line on standard error says
 /// so, the caller goes on, and the next entry tries to open the file again.
+/// Only a regular file takes entries, and no entry waits for the file: a
+/// named pipe or a device at the path loses the entry instead.
 class Logger
 {
 public:
@@ -26,6 +28,8 @@ public:
     QString path() const { return path_; }
 
 private:
+    /// Opens the file into fd_ without waiting; on failure returns why.
+    QString openLogFile();
     void reportLost(const QString &reason);
 
     QString name_;

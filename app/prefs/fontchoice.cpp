@@ -41,22 +41,13 @@ QString MainWindow::qfont_to_css(const QFont &font)
 
 void MainWindow::change_app_font()
 {
-    auto *dialog = new QFontDialog(font, this);
-    fdialog = dialog;
-    dialog->setWindowTitle(QStringLiteral("Change ") + keyloom::identity()._app_name + QStringLiteral(" Font"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
-    // A finished dialog is deleted only later, when a newer one may hold the
-    // field. And a dialog still open when the window goes is deleted with the
-    // window's children, after the MainWindow part is gone: the cast fails then.
-    QObject *window = this;
-    connect(dialog, &QObject::destroyed, this, [window, dialog] {
-        auto *self = qobject_cast<MainWindow *>(window);
-        if (self && self->fdialog == dialog)
-            self->fdialog = nullptr;
-    });
-    connect(dialog, &QFontDialog::currentFontChanged, this, &MainWindow::preview_font);
-    connect(dialog, &QDialog::finished, this, &MainWindow::fdialog_finished);
-    dialog->open();
+    // The dialog deletes itself once closed; the guarded field then turns null.
+    fdialog = new QFontDialog(font, this);
+    fdialog->setWindowTitle(tr("Change %1 Font").arg(keyloom::identity()._app_name));
+    fdialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    connect(fdialog, &QFontDialog::currentFontChanged, this, &MainWindow::preview_font);
+    connect(fdialog, &QDialog::finished, this, &MainWindow::fdialog_finished);
+    fdialog->open();
 }
 
 void MainWindow::preview_font(const QFont &font)

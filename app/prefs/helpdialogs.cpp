@@ -30,8 +30,7 @@ void MainWindow::first_start()
 void MainWindow::about()
 {
     const auto &id = keyloom::identity();
-    QMessageBox::about(this, QStringLiteral("About ") + id._app_name + QStringLiteral(" v") + id._release,
-                       keyloom::_about_text());
+    QMessageBox::about(this, tr("About %1 v%2").arg(id._app_name, id._release), keyloom::_about_text());
 }
 
 void MainWindow::center_window(QMainWindow *window)

@@ -30,62 +30,56 @@ void MainWindow::create_actions()
 {
     const QString &appName = keyloom::identity()._app_name;
 
-    exit_act = makeAction(this, QStringLiteral("&Quit"), QKeySequence(Qt::Key_Exit),
-                          QStringLiteral("Close the ") + appName + QStringLiteral(" application"), {});
+    exit_act = makeAction(this, tr("&Quit"), QKeySequence(Qt::Key_Exit), tr("Close the %1 application").arg(appName),
+                          {});
     connect(exit_act, &QAction::triggered, this, &MainWindow::quit_app);
 
-    copy_act = makeAction(this, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
-                          QStringLiteral("Copy the selected items in the list to the clipboard"),
-                          QStringLiteral("Copy the selected items in\nthe list to the clipboard"));
+    copy_act = makeAction(this, tr("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+                          tr("Copy the selected items in the list to the clipboard"),
+                          tr("Copy the selected items in\nthe list to the clipboard"));
     copy_act->setShortcutContext(Qt::WindowShortcut);
     connect(copy_act, &QAction::triggered, this, [this] { copy_any_to_clipboard(); });
 
-    paste_lineEdit_act = makeAction(this, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
-                                    QStringLiteral("Paste the clipboard contents"),
-                                    QStringLiteral("Paste the clipboard contents"));
+    paste_lineEdit_act = makeAction(this, tr("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+                                    tr("Paste the clipboard contents"), tr("Paste the clipboard contents"));
     paste_lineEdit_act->setShortcutContext(Qt::WindowShortcut);
     connect(paste_lineEdit_act, &QAction::triggered, this, &MainWindow::paste_to_lineEdit);
 
-    selectAll_act = makeAction(this, QStringLiteral("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")),
-                               QStringLiteral("Selects all items in the list"),
-                               QStringLiteral("Selects all items in the list"));
+    selectAll_act = makeAction(this, tr("Select &All"), QKeySequence(QStringLiteral("Ctrl+A")),
+                               tr("Selects all items in the list"), tr("Selects all items in the list"));
     selectAll_act->setShortcutContext(Qt::WindowShortcut);
     connect(selectAll_act, &QAction::triggered, this, &MainWindow::selectAll);
 
-    clear_history_act = makeAction(this, QStringLiteral("Clear History"), {},
-                                   QStringLiteral("Clear the user's past & current entries"), {});
+    clear_history_act =
+        makeAction(this, tr("Clear History"), {}, tr("Clear the user's past & current entries"), {});
     connect(clear_history_act, &QAction::triggered, this, &MainWindow::clear_history);
 
-    font_act = makeAction(this, QStringLiteral("Change Fon&t..."), QKeySequence(QStringLiteral("Ctrl+T")),
-                          QStringLiteral("Set a font family, style and point size"), {});
+    font_act = makeAction(this, tr("Change Fon&t..."), QKeySequence(QStringLiteral("Ctrl+T")),
+                          tr("Set a font family, style and point size"), {});
     connect(font_act, &QAction::triggered, this, &MainWindow::change_app_font);
 
-    help_act = makeAction(this, QStringLiteral("&Help"), QKeySequence(Qt::Key_Help),
-                          QStringLiteral("Show ") + appName + QStringLiteral("'s Help box"), {});
+    help_act = makeAction(this, tr("&Help"), QKeySequence(Qt::Key_Help), tr("Show %1's Help box").arg(appName), {});
     connect(help_act, &QAction::triggered, this, &MainWindow::help);
 
-    about_act = makeAction(this, QStringLiteral("&About ") + appName, {},
-                           QStringLiteral("Show ") + appName + QStringLiteral("'s About box"), {});
+    about_act = makeAction(this, tr("&About %1").arg(appName), {}, tr("Show %1's About box").arg(appName), {});
     connect(about_act, &QAction::triggered, this, &MainWindow::about);
 
-    about_qt_act = makeAction(this, QStringLiteral("About &Qt"), {},
-                              QStringLiteral("Show the Qt toolkit's About box"), {});
+    about_qt_act = makeAction(this, tr("About &Qt"), {}, tr("Show the Qt toolkit's About box"), {});
     connect(about_qt_act, &QAction::triggered, qApp, &QApplication::aboutQt);
 
-    default_settings_act = makeAction(
-        this, QStringLiteral("Set ") + appName + QStringLiteral(" settings to factory defaults. . ."), {},
-        QStringLiteral("Set to defaults"), QStringLiteral("set to defaults"));
+    default_settings_act = makeAction(this, tr("Set %1 settings to factory defaults. . .").arg(appName), {},
+                                      tr("Set to defaults"), tr("set to defaults"));
     connect(default_settings_act, &QAction::triggered, this, &MainWindow::set_to_defaults);
 
-    const QString uninstallTip = QStringLiteral("Uninstall ") + appName;
-    uninstall_qt_act = makeAction(this, uninstallTip + QStringLiteral(". . ."), {}, uninstallTip, uninstallTip);
+    const QString uninstallTip = tr("Uninstall %1").arg(appName);
+    uninstall_qt_act = makeAction(this, tr("Uninstall %1. . .").arg(appName), {}, uninstallTip, uninstallTip);
     connect(uninstall_qt_act, &QAction::triggered, this, &MainWindow::show_uninstall);
 
-    context_copy_act = new QAction(QStringLiteral("Copy"), this);
+    context_copy_act = new QAction(tr("Copy"), this);
     connect(context_copy_act, &QAction::triggered, this, [this] { copy_any_to_clipboard(); });
-    context_paste_act = new QAction(QStringLiteral("Paste"), this);
+    context_paste_act = new QAction(tr("Paste"), this);
     connect(context_paste_act, &QAction::triggered, this, &MainWindow::paste_to_lineEdit);
-    context_selectAll_act = new QAction(QStringLiteral("Select All"), this);
+    context_selectAll_act = new QAction(tr("Select All"), this);
     connect(context_selectAll_act, &QAction::triggered, this, &MainWindow::selectAll);
 
     menu_separator_act = new QAction(this);
@@ -94,10 +88,10 @@ void MainWindow::create_actions()
 
 void MainWindow::create_menus()
 {
-    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(exit_act);
 
-    editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu = menuBar()->addMenu(tr("&Edit"));
     editMenu->addAction(selectAll_act);
     editMenu->addAction(copy_act);
     editMenu->addAction(paste_lineEdit_act);
@@ -105,7 +99,7 @@ void MainWindow::create_menus()
     editMenu->addAction(menu_separator_act);
     editMenu->addAction(clear_history_act);
 
-    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->addAction(help_act);
     helpMenu->addAction(about_act);
     helpMenu->addAction(about_qt_act);

@@ -122,9 +122,7 @@ void MainWindow::set_to_defaults()
 {
     const QString &appName = keyloom::identity()._app_name;
     const auto answer = keyloom::seams::askQuestion(
-        this, appName,
-        QStringLiteral("Do you want to change all ") + appName
-            + QStringLiteral(" settings to their factory default values?"));
+        this, appName, tr("Do you want to change all %1 settings to their factory default values?").arg(appName));
     if (answer != QMessageBox::Yes)
         return;
 

@@ -24,16 +24,16 @@ void MainWindow::show_uninstall()
     const QString pref = settings->fileName();
     const QString lead = QStringLiteral("<span style=\"font-size: 14pt;\">\n") + QString(16, QLatin1Char(' '));
     const QString _uninstall_text =
-        lead + QStringLiteral("Do you want to remove ") + name + QStringLiteral(" from this computer?</span>");
-    const QString _prefs_text = lead + QStringLiteral("Do you want to send ") + name
-                                + QStringLiteral("'s preferences file to the Trash?</span>");
+        lead + tr("Do you want to remove %1 from this computer?").arg(name) + QStringLiteral("</span>");
+    const QString _prefs_text =
+        lead + tr("Do you want to send %1's preferences file to the Trash?").arg(name) + QStringLiteral("</span>");
 
     if (keyloom::seams::askQuestion(this, name, _uninstall_text) == QMessageBox::Yes) {
         if (QFileInfo::exists(app)) {
             if (!keyloom::seams::removeRecursively(app))
-                show_error(QStringLiteral("Cannot remove file ") + quoted(app) + QLatin1Char('.'));
+                show_error(tr("Cannot remove file %1.").arg(quoted(app)));
         } else {
-            show_error(name + QStringLiteral(".app was not found in ") + folder + QLatin1Char('.'));
+            show_error(tr("%1.app was not found in %2.").arg(name, folder));
         }
     }
 
@@ -50,6 +50,5 @@ void MainWindow::show_uninstall()
     if (keyloom::seams::sendToTrash(files))
         writePreferences = false;
     else
-        show_error(QStringLiteral("Cannot send files ") + quoted(pref) + QStringLiteral(" and ") + quoted(id.logfile)
-                   + QStringLiteral(" to the Trash."));
+        show_error(tr("Cannot send files %1 and %2 to the Trash.").arg(quoted(pref), quoted(id.logfile)));
 }

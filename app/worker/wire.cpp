@@ -19,7 +19,7 @@ constexpr std::uint64_t GiB = 1024 * MiB;
 bool knownKind(std::uint32_t kind)
 {
     return kind >= static_cast<std::uint32_t>(Kind::Words) &&
-           kind <= static_cast<std::uint32_t>(Kind::Failure);
+           kind <= static_cast<std::uint32_t>(Kind::Taken);
 }
 
 IoStatus readAll(int fd, char *data, std::size_t size)
@@ -52,6 +52,8 @@ std::uint64_t maxPayload(Kind kind)
         return 4 * GiB;
     case Kind::Failure:
         return 64 * KiB;
+    case Kind::Taken:
+        return 0;
     }
     return 0;
 }

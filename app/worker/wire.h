@@ -19,6 +19,9 @@ enum class Kind : std::uint32_t {
     Search = 2,  ///< window to worker: slot, id, minLen, add, wordsOnly, number
     Lines = 3,   ///< worker to window: line count, lines joined by '\n'
     Failure = 4, ///< worker to window: the message of the failed search
+    /// worker to window, empty: the Search was read and its outcome follows.
+    /// Until it arrives, a worker that is gone never had the request.
+    Taken = 5,
 };
 
 inline constexpr std::uint32_t kMagic = 0x4b4c5731; // "KLW1"

@@ -28,6 +28,13 @@ WorkerConnection::Outcome lost(std::string why = {})
     return outcome;
 }
 
+WorkerConnection::Outcome unreached()
+{
+    WorkerConnection::Outcome outcome;
+    outcome.kind = WorkerConnection::Outcome::Kind::Unreached;
+    return outcome;
+}
+
 WorkerConnection::Outcome failure(std::string message)
 {
     WorkerConnection::Outcome outcome;
@@ -110,7 +117,7 @@ WorkerConnection::Outcome WorkerConnection::run(const SearchRequest &request)
     if (slot < 0) {
         try {
             if (!sendWords(request.words, slot))
-                return lost();
+                return unreached();
         } catch (const std::bad_alloc &) {
             return failure("There is not enough memory to hand the word set to the search process.");
         }
@@ -127,7 +134,21 @@ WorkerConnection::Outcome WorkerConnection::run(const SearchRequest &request)
     if (fields.bytes().size() + request.number.size() > wire::maxPayload(wire::Kind::Search))
         return failure("The phone number is too long.");
     if (wire::send(socket_, wire::Kind::Search, {fields.bytes(), request.number}) != wire::IoStatus::Ok)
-        return lost();
+        return unreached();
+
+    // A send into a worker that was killed a moment ago may still succeed;
+    // only its acknowledgement tells that it is alive and has the request.
+    wire::Message taken;
+    switch (wire::receive(socket_, taken)) {
+    case wire::IoStatus::Closed:
+        return unreached();
+    case wire::IoStatus::Failed:
+        return lost("The search process sent a malformed reply.");
+    case wire::IoStatus::Ok:
+        if (taken.kind != wire::Kind::Taken)
+            return lost("The search process sent a malformed reply.");
+        break;
+    }
 
     wire::Message reply;
     reply.payload.swap(replyBuffer_);

@@ -31,12 +31,15 @@ public:
     bool startedWith(const SharedCancelFlag &cancel, const SharedProgressChannel &progress) const;
 
     struct Outcome {
-        enum class Kind { Lines, Failure, Lost } kind = Kind::Lost;
+        enum class Kind { Lines, Failure, Lost, Unreached } kind = Kind::Lost;
         std::vector<std::string> lines;
         std::string message; ///< Failure: the search's message; Lost: why, if known
     };
-    /// Hands one search to the worker and waits for its outcome. `Lost` means
-    /// the worker can no longer be used: terminate() and reap() it.
+    /// Hands one search to the worker and waits for its outcome. `Lost` and
+    /// `Unreached` mean the worker can no longer be used: terminate() and
+    /// reap() it. `Unreached`: it was gone before it took the request, so the
+    /// request may go to another worker; `Lost`: it took the request, or it
+    /// answered with something that is no reply.
     Outcome run(const SearchRequest &request);
 
     /// Sends SIGKILL unless the process was reaped; safe from any thread

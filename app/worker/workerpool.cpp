@@ -97,20 +97,21 @@ void WorkerPool::runJob(Job &job)
     }
     if (worker_ && !worker_->startedWith(*job.cancel, *job.progress))
         dropWorker();
-    if (!worker_) {
-        try {
-            startWorker(job);
-        } catch (const std::exception &error) {
-            job.task->fail(std::string("The search process could not be started: ") + error.what());
+
+    // A kept worker may have died while it was idle; the request never reached
+    // it, so it goes to a fresh one. A worker started for this request gets no
+    // such second chance: one that dies at every start ends in a failure.
+    const bool kept = worker_ != nullptr;
+    if (!kept && !startWorker(job))
+        return;
+    WorkerConnection::Outcome outcome = worker_->run(job.request);
+    if (kept && outcome.kind == WorkerConnection::Outcome::Kind::Unreached) {
+        dropWorker();
+        if (!startWorker(job))
             return;
-        }
-        if (!worker_) {
-            job.task->drop();
-            return;
-        }
+        outcome = worker_->run(job.request);
     }
 
-    WorkerConnection::Outcome outcome = worker_->run(job.request);
     switch (outcome.kind) {
     case WorkerConnection::Outcome::Kind::Lines:
         job.task->succeed(std::move(outcome.lines));
@@ -119,6 +120,7 @@ void WorkerPool::runJob(Job &job)
         job.task->fail(std::move(outcome.message));
         return;
     case WorkerConnection::Outcome::Kind::Lost:
+    case WorkerConnection::Outcome::Kind::Unreached:
         break;
     }
 
@@ -139,16 +141,27 @@ void WorkerPool::runJob(Job &job)
         job.task->fail(describeWorkerEnd(status));
 }
 
-void WorkerPool::startWorker(const Job &job)
+bool WorkerPool::startWorker(Job &job)
 {
-    auto worker = std::make_unique<WorkerConnection>(executable_, *job.cancel, *job.progress);
+    std::unique_ptr<WorkerConnection> worker;
+    try {
+        worker = std::make_unique<WorkerConnection>(executable_, *job.cancel, *job.progress);
+    } catch (const std::exception &error) {
+        job.task->fail(std::string("The search process could not be started: ") + error.what());
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
-        if (shuttingDown_)
-            return; // the connection's destructor kills and reaps it, outside the lock
-        workerPid_ = worker->pid();
+        if (!shuttingDown_) {
+            workerPid_ = worker->pid();
+            worker_ = std::move(worker);
+            return true;
+        }
     }
-    worker_ = std::move(worker);
+    // The connection's destructor kills and reaps the worker, outside the lock.
+    worker.reset();
+    job.task->drop();
+    return false;
 }
 
 int WorkerPool::dropWorker()

@@ -3,8 +3,9 @@
 // Searches run in a separate worker process, one at a time, so that a crash or
 // a runaway search never takes the window with it. The pool's own thread
 // starts that process (posix_spawn of keyloomWorker), hands it the word set
-// (once per set) and each request over a socket, and reads back the outcome:
-// the result lines as one buffer, or a failure's message. The Cancel flag and
+// (once per set) and each request over a socket, and reads back that the
+// worker took the request, then the outcome: the result lines as one buffer,
+// or a failure's message. The Cancel flag and
 // the Progress channel live in shared memory that both processes map, so the
 // window sets and drains them without ever waiting for the worker.
 
@@ -28,7 +29,9 @@ namespace keyloom::worker {
 class WorkerConnection;
 
 /// At most one worker process, which is kept for the next searches and
-/// replaced by a fresh one after it crashed or was killed.
+/// replaced by a fresh one after it crashed or was killed. A kept worker found
+/// dead when a request is handed to it costs no failure: the request runs on a
+/// fresh worker instead.
 class WorkerPool {
 public:
     /// Starts no process yet.
@@ -61,7 +64,8 @@ private:
 
     void serve();
     void runJob(Job &job);
-    void startWorker(const Job &job);
+    /// False when no worker could be started for `job`; its task is then finished.
+    bool startWorker(Job &job);
     int dropWorker(); ///< returns the waitpid status, or -1
 
     const std::string executable_;

@@ -84,6 +84,8 @@ private:
         if (!reader.u32(slot) || !reader.u64(id) || !reader.i32(minLen) || !reader.i32(add) ||
             !reader.u8(wordsOnly) || slot >= held_.size())
             return false;
+        if (wire::send(socket_, wire::Kind::Taken, {}) != wire::IoStatus::Ok)
+            return false;
         const HeldWords &held = held_[slot];
         if (held.id == 0 || held.id != id)
             return answerFailure("The search process could not read the word set.");

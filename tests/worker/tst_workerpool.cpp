@@ -140,6 +140,25 @@ bool processGone(pid_t pid)
     return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+/// Whether this process has no child process, running or unreaped.
+bool noChildProcess()
+{
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+}
+
+/// Whether `pid` has ended but is not yet reaped.
+bool isZombie(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the command name, which is in parentheses and may hold any byte.
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
 } // namespace
 
 class TestWorkerPool : public QObject {
@@ -152,6 +171,8 @@ private slots:
     void wordSetIdentity();
     void cancelEndsLongSearch();
     void killedWorkerFailsThenNextTaskGetsFreshWorker();
+    void idleWorkerDeathIsNoSearchFailure_data();
+    void idleWorkerDeathIsNoSearchFailure();
     void otherFlagAndChannelGetNewWorker();
     void handlerRunsExactlyOnce();
     void shutdownDuringSearch();
@@ -159,6 +180,8 @@ private slots:
     void bigOutcomeArrivesIntact();
     void misbehavingWorker_data();
     void misbehavingWorker();
+    void workerLostAroundTheNextRequest_data();
+    void workerLostAroundTheNextRequest();
     void requestsThatCannotRun();
     void workerProgramEndsWithItsWindow_data();
     void workerProgramEndsWithItsWindow();
@@ -326,6 +349,45 @@ void TestWorkerPool::killedWorkerFailsThenNextTaskGetsFreshWorker()
     QVERIFY(pool.worker_pid() != victim);
 }
 
+void TestWorkerPool::idleWorkerDeathIsNoSearchFailure_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("newWords");
+    QTest::addColumn<bool>("settled");
+    // Settled: the worker has fully ended before the next request, so sending
+    // it fails. Unsettled: it may still be ending while the request goes out.
+    QTest::newRow("killed, search sent to it") << SIGKILL << false << true;
+    QTest::newRow("killed, word set sent to it") << SIGKILL << true << true;
+    QTest::newRow("terminated, search sent to it") << SIGTERM << false << true;
+    QTest::newRow("killed just before the request") << SIGKILL << false << false;
+    QTest::newRow("killed just before a new word set") << SIGKILL << true << false;
+}
+
+void TestWorkerPool::idleWorkerDeathIsNoSearchFailure()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, newWords);
+    QFETCH(bool, settled);
+    WorkerPool pool(workerPath());
+    const auto cat = makeWords({"CAT"});
+    const auto first = pool.submit(request(cat, "228"), flag_, channel_);
+    QVERIFY(first->wait_for(kDeadline));
+    QVERIFY(first->succeeded());
+    const int victim = pool.worker_pid();
+    QVERIFY(victim > 0);
+
+    QCOMPARE(kill(victim, signal), 0);
+    if (settled)
+        QVERIFY(waitUntil([victim] { return isZombie(victim); }));
+    const auto next = pool.submit(request(newWords ? makeWords({"BAT"}) : cat, "228"), flag_, channel_);
+    QVERIFY(next->wait_for(kDeadline));
+    QVERIFY2(next->succeeded(), next->error().c_str());
+    QCOMPARE(next->result(), newWords ? Lines{"BAT"} : Lines{"CAT"});
+    QVERIFY(pool.worker_pid() > 0);
+    QVERIFY(pool.worker_pid() != victim);
+    QVERIFY(processGone(victim));
+}
+
 void TestWorkerPool::otherFlagAndChannelGetNewWorker()
 {
     WorkerPool pool(workerPath());
@@ -354,21 +416,25 @@ void TestWorkerPool::handlerRunsExactlyOnce()
     std::atomic<const SearchTask *> handed{nullptr};
     std::shared_ptr<SearchTask> queued;
     {
-        WorkerPool pool(workerPath());
         // Queued behind an endless search, so its handler is attached long
-        // before it finishes.
-        const auto blocker = pool.submit(endlessRequest(), flag_, channel_);
+        // before it finishes. The blocker has a Cancel flag of its own: the
+        // pool starts the queued search the moment the blocker ends, so a
+        // shared flag would still be set then and cancel it too.
+        SharedCancelFlag blockerFlag;
+        SharedProgressChannel blockerChannel;
+        WorkerPool pool(workerPath());
+        const auto blocker = pool.submit(endlessRequest(), blockerFlag, blockerChannel);
         queued = pool.submit(request(makeWords({"CAT"}), "228"), flag_, channel_);
         queued->add_done_callback([&](const SearchTask &task) {
             earlyThread = std::this_thread::get_id();
             handed = &task;
             ++early;
         });
-        QVERIFY(searchIsPlacingWords());
+        QVERIFY(waitUntil([&] { return blockerChannel.get_nowait().has_value(); }));
         QVERIFY(!queued->done());
-        flag_.set();
+        blockerFlag.set();
         QVERIFY(blocker->wait_for(kDeadline));
-        flag_.clear();
+        QCOMPARE(blocker->error(), std::string(keyloom::CANCEL_MSG));
         QVERIFY(queued->wait_for(kDeadline));
 
         queued->add_done_callback([&](const SearchTask &) {
@@ -455,6 +521,9 @@ void TestWorkerPool::misbehavingWorker_data()
         << QByteArray("truncated-exit") << QStringLiteral("The search process ended unexpectedly (exit status 7).");
     QTest::newRow("aborts") << QByteArray("abort")
                             << QStringLiteral("The search process ended unexpectedly (signal 6).");
+    QTest::newRow("answers without taking the request") << QByteArray("no-taken") << malformed;
+    QTest::newRow("dies at start")
+        << QByteArray("exit-at-start") << QStringLiteral("The search process ended unexpectedly (exit status 3).");
 }
 
 void TestWorkerPool::misbehavingWorker()
@@ -468,6 +537,53 @@ void TestWorkerPool::misbehavingWorker()
     QVERIFY(!task->succeeded());
     QCOMPARE(QString::fromStdString(task->error()), error);
     QCOMPARE(pool.worker_pid(), -1);
+    QVERIFY(noChildProcess());
+}
+
+void TestWorkerPool::workerLostAroundTheNextRequest_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("laterMode"); // of workers started after the first search
+    QTest::addColumn<QString>("error");        // empty: the search succeeds
+    QTest::newRow("leaves before taking it") << QByteArray("once-then-leave") << QByteArray() << QString();
+    QTest::newRow("dies while searching it")
+        << QByteArray("once-then-die") << QByteArray()
+        << QStringLiteral("The search process ended unexpectedly (signal 9).");
+    QTest::newRow("leaves, and every fresh worker dies at start")
+        << QByteArray("once-then-leave") << QByteArray("exit-at-start")
+        << QStringLiteral("The search process ended unexpectedly (exit status 3).");
+}
+
+void TestWorkerPool::workerLostAroundTheNextRequest()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, laterMode);
+    QFETCH(QString, error);
+    qputenv("KEYLOOM_FAKE_MODE", mode);
+    WorkerPool pool(KEYLOOM_FAKE_WORKER);
+    const SearchRequest r = request(makeWords({"CAT"}), "228");
+    const auto first = pool.submit(r, flag_, channel_);
+    QVERIFY(first->wait_for(kDeadline));
+    QCOMPARE(first->result(), Lines{"CAT"});
+    const int kept = pool.worker_pid();
+    QVERIFY(kept > 0);
+
+    if (!laterMode.isEmpty())
+        qputenv("KEYLOOM_FAKE_MODE", laterMode);
+    const auto next = pool.submit(r, flag_, channel_);
+    QVERIFY(next->wait_for(kDeadline));
+    QVERIFY(processGone(kept));
+    if (error.isEmpty()) {
+        QVERIFY2(next->succeeded(), next->error().c_str());
+        QCOMPARE(next->result(), Lines{"CAT"});
+        QVERIFY(pool.worker_pid() > 0);
+        QVERIFY(pool.worker_pid() != kept);
+    } else {
+        QVERIFY(!next->succeeded());
+        QCOMPARE(QString::fromStdString(next->error()), error);
+        QCOMPARE(pool.worker_pid(), -1);
+        QVERIFY(noChildProcess());
+    }
 }
 
 void TestWorkerPool::requestsThatCannotRun()

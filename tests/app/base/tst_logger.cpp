@@ -6,6 +6,12 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace keyloom;
 
 namespace {
@@ -58,6 +64,9 @@ private slots:
     void movedFileIsFollowedByANewOne_data();
     void movedFileIsFollowedByANewOne();
     void unwritableFileLosesTheEntryOnly();
+    void onlyARegularFileTakesEntries_data();
+    void onlyARegularFileTakesEntries();
+    void fileThatTakesNoMoreLosesTheEntryOnly();
 
 private:
     QTemporaryDir dir_;
@@ -224,6 +233,102 @@ void TestLogger::unwritableFileLosesTheEntryOnly()
     const QByteArray diagnostics = capture.text();
     QCOMPARE(diagnostics.count('\n'), 2);
     QVERIFY(diagnostics.contains("/dev/full"));
+}
+
+void TestLogger::onlyARegularFileTakesEntries_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("kept");
+
+    // Without a reader, a plain open() of a pipe waits for one for good.
+    QTest::newRow("named pipe nobody reads") << "fifo" << false;
+    QTest::newRow("named pipe with a reader") << "fifo with reader" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("device") << "device" << false;
+    QTest::newRow("regular file") << "file" << true;
+    QTest::newRow("link to a regular file") << "link" << true;
+}
+
+void TestLogger::onlyARegularFileTakesEntries()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, kept);
+
+    const QString target = dir_.filePath(kind + QStringLiteral(".target"));
+    QString path = dir_.filePath(kind + QStringLiteral(".log"));
+    int reader = -1;
+    if (kind.startsWith(QLatin1String("fifo"))) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("fifo with reader")) {
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        }
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/null");
+    } else {
+        QFile earlier(kind == QLatin1String("link") ? target : path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier run\n");
+        earlier.close();
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(target, path));
+    }
+
+    Logger log(QStringLiteral("Keyloom"), path);
+    test::StderrCapture capture;
+    const bool written = log.error(QStringLiteral("entry"));
+    const QByteArray diagnostics = capture.text();
+
+    QCOMPARE(written, kept);
+    if (kept) {
+        QVERIFY(diagnostics.isEmpty());
+        const QByteArray text = readFile(kind == QLatin1String("link") ? target : path);
+        QVERIFY(text.startsWith("earlier run\n"));
+        QCOMPARE(entryMessages(text, started_), QStringList{QStringLiteral("entry\n")});
+        QVERIFY(QFileInfo(path).isSymLink() == (kind == QLatin1String("link")));
+    } else {
+        QCOMPARE(diagnostics.count('\n'), 1);
+        QVERIFY(diagnostics.startsWith("Keyloom: log entry lost, cannot write \"" + QFile::encodeName(path)));
+    }
+    if (reader >= 0) {
+        char byte;
+        // End of file: nothing went into the pipe, and no writing end was kept.
+        QCOMPARE(::read(reader, &byte, 1), ssize_t(0));
+        ::close(reader);
+    }
+}
+
+void TestLogger::fileThatTakesNoMoreLosesTheEntryOnly()
+{
+    // A file size limit makes the write itself fail, as a full disk would.
+    const QString path = dir_.filePath(QStringLiteral("full.log"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write(QByteArray(4095, 'x') + '\n');
+    earlier.close();
+
+    Logger log(QStringLiteral("Keyloom"), path);
+    rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    test::StderrCapture capture;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = log.error(QStringLiteral("lost"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    const QByteArray diagnostics = capture.text();
+
+    QVERIFY(!written);
+    QCOMPARE(diagnostics.count('\n'), 1);
+    QVERIFY(diagnostics.contains(QFile::encodeName(path)));
+    QCOMPARE(QFileInfo(path).size(), 4096);
+    // The next entry opens the file again and, with room, is kept.
+    QVERIFY(log.error(QStringLiteral("kept")));
+    QCOMPARE(entryMessages(readFile(path), started_), QStringList{QStringLiteral("kept\n")});
 }
 
 KEYLOOM_TEST_MAIN(TestLogger)

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTranslator>
 
 using keyloom::test::BoxRecorder;
 
@@ -46,6 +47,20 @@ public:
     QuestionRecorder &operator=(const QuestionRecorder &) = delete;
 
     QStringList texts;
+};
+
+/// Puts "XX " before every text of the context "MainWindow", and knows no
+/// other context: it shows which texts pass through the window's translation.
+class PrefixTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char * = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "MainWindow") != 0)
+            return {};
+        return QStringLiteral("XX ") + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
 };
 
 /// Closes the next application-modal box once it is up, remembering its title.
@@ -232,6 +247,59 @@ private slots:
         w->uninstall_qt_act->trigger();
         QVERIFY(questions.texts.size() >= 2);
         QVERIFY(questions.texts.at(1).contains(QStringLiteral("Do you want to remove Keyloom from this computer?")));
+    }
+
+    void windowTextsPassThroughTranslation()
+    {
+        w.reset();
+        PrefixTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto uninstall = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        w = std::make_unique<MainWindow>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        QCOMPARE(w->exit_act->text(), QStringLiteral("XX &Quit"));
+        QCOMPARE(w->exit_act->statusTip(), QStringLiteral("XX Close the Keyloom application"));
+        QCOMPARE(w->fileMenu->title(), QStringLiteral("XX &File"));
+
+        w->font_act->trigger();
+        QTRY_VERIFY(w->fdialog && w->fdialog->isVisible());
+        QCOMPARE(w->fdialog->windowTitle(), QStringLiteral("XX Change Keyloom Font"));
+        w->fdialog->reject();
+        QTRY_VERIFY(!w->fdialog);
+
+        {
+            QuestionRecorder questions(QMessageBox::No);
+            w->default_settings_act->trigger();
+            QCOMPARE(questions.texts,
+                     QStringList{QStringLiteral(
+                         "XX Do you want to change all Keyloom settings to their factory default values?")});
+        }
+
+        BoxRecorder boxes;
+        w->show_error(QStringLiteral("Cannot read X"));
+        QCOMPARE(boxes.titles, QStringList{QStringLiteral("XX Keyloom Error")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>XX Error:</b><br>Cannot read X")});
+
+        // The Go button's label is translated where it is set and where a
+        // click reads it back: a search starts, and stops, as usual.
+        QCOMPARE(w->goButton->text(), QStringLiteral("XX Go"));
+        w->use_words = keyloom::test::endlessWords();
+        w->minLen = 1;
+        w->checkBoxWordsOnly->setChecked(true);
+        w->lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+        QTest::mouseClick(w->goButton, Qt::LeftButton);
+        const QLatin1String working("XX Working - words found: ");
+        QTRY_VERIFY_WITH_TIMEOUT(w->listWidget->count() == 1 && w->listWidget->item(0)->text().startsWith(working)
+                                     && w->listWidget->item(0)->text() != working + QLatin1Char('0'),
+                                 30000);
+        QCOMPARE(w->goButton->text(), QStringLiteral("XX Stop"));
+        QTest::mouseClick(w->goButton, Qt::LeftButton);
+        QCOMPARE(w->goButton->text(), QStringLiteral("XX Stopping..."));
+        QTRY_VERIFY_WITH_TIMEOUT(w->goButton->text() == QLatin1String("XX Go") && w->goButton->isEnabled(), 30000);
+        QCOMPARE(boxes.titles.size(), 1);
+        QVERIFY(boxes.exitStatuses.isEmpty());
     }
 
     void editAndFileEntriesReachTheirHandlers()

@@ -1,5 +1,6 @@
 // Copy, paste, select all and the error reporter of the real window.
 
+#include "../base/stderrcapture.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QListWidget>
+
+#include <sys/stat.h>
 
 using keyloom::test::BoxRecorder;
 using keyloom::test::LogTail;
@@ -192,6 +195,29 @@ private slots:
         QCOMPARE(boxes.texts.last(),
                  QStringLiteral("<b>Error:</b><br>fatal<br><br>Click Ok to close Keyloom."));
         QCOMPARE(boxes.exitStatuses, QList<int>{1});
+    }
+
+    void errorBoxShownWhenTheLogIsAPipeNobodyReads()
+    {
+        const QString logfile = keyloom::identity().logfile;
+        const QString aside = logfile + QStringLiteral(".aside");
+        const bool hadLog = QFile::exists(logfile);
+        QVERIFY(!hadLog || QFile::rename(logfile, aside));
+        QCOMPARE(::mkfifo(QFile::encodeName(logfile).constData(), 0600), 0);
+
+        BoxRecorder boxes;
+        keyloom::test::StderrCapture capture;
+        w->show_error(QStringLiteral("Cannot read X"));
+        const QByteArray diagnostics = capture.text();
+        const bool removed = QFile::remove(logfile);
+        const bool restored = !hadLog || QFile::rename(aside, logfile);
+
+        QVERIFY(removed);
+        QVERIFY(restored);
+        QCOMPARE(boxes.titles, QStringList{QStringLiteral("Keyloom Error")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>Cannot read X")});
+        QCOMPARE(diagnostics, QByteArray("Keyloom: log entry lost, cannot write \"") + QFile::encodeName(logfile)
+                                  + QByteArray("\": Not a regular file\n"));
     }
 };
 
