@@ -7,13 +7,20 @@
 #include "app/mainwindow.h"
 #include "app/prefs/colorscheme.h"
 #include "app/prefs/simpledialog.h"
+#include "fixturewordlists.h"
 #include "ui/lightdarkstyles.h"
+#include "windowprobe.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFontDialog>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextBrowser>
 
 using keyloom::seams::ColorScheme;
+using keyloom::test::findMenuEntry;
+using keyloom::test::WindowProbe;
 
 Q_DECLARE_METATYPE(ColorScheme)
 
@@ -48,6 +55,8 @@ class TestAppearance : public QObject
 {
     Q_OBJECT
 
+    keyloom::test::FixtureWordLists lists_;
+
 private slots:
     void initTestCase()
     {
@@ -78,8 +87,9 @@ private slots:
         qApp->setStyleSheet(QStringLiteral("QWidget { color: red; }"));
         keyloom::seams::setColorScheme(scheme);
         MainWindow w;
-        QCOMPARE(w.is_system_dark_mode(), dark);
         QCOMPARE(sheetName(qApp->styleSheet()), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        w.ensurePolished();
+        QCOMPARE(w.listWidget->palette().color(QPalette::Base), dark ? QColor(0x3a3a3a) : QColor(0xf5f2e9));
     }
 
     void themeChangeSwapsTheSheetOnEveryWindow()
@@ -87,9 +97,11 @@ private slots:
         keyloom::seams::setColorScheme(ColorScheme::Light);
         MainWindow w;
         w.show();
-        w.help_dialog->show();
+        findMenuEntry(w, QStringLiteral("&Help"), QStringLiteral("&Help"))->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto *browser = w.help_dialog->findChild<QTextBrowser *>();
+        const SimpleDialog *help = WindowProbe(w).help_dialog();
+        QVERIFY(help->isVisible());
+        auto *browser = help->findChild<QTextBrowser *>();
         QVERIFY(browser);
         QCOMPARE(w.listWidget->palette().color(QPalette::Base), QColor(0xf5f2e9));
         QCOMPARE(browser->palette().color(QPalette::Base), QColor(Qt::white));
@@ -104,7 +116,8 @@ private slots:
         sendChange(w, QEvent::ThemeChange);
         QCOMPARE(sheetName(qApp->styleSheet()), QStringLiteral("light"));
         QCOMPARE(w.listWidget->palette().color(QPalette::Base), QColor(0xf5f2e9));
-        w.help_dialog->hide();
+        QTest::mouseClick(help->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QVERIFY(!help->isVisible());
     }
 
     void otherChangeEventsLeaveTheSheet_data()
@@ -146,14 +159,21 @@ private slots:
     {
         keyloom::seams::setColorScheme(ColorScheme::Light);
         MainWindow w;
-        const QString fontSheet = QStringLiteral("font-family: 'DejaVu Sans'; font-size: 17pt");
-        w.setStyleSheet(fontSheet);
-        w.help_dialog->setStyleSheet(fontSheet);
+        // The font dialog puts the chosen font's sheet on every window.
+        findMenuEntry(w, QStringLiteral("&Edit"), QStringLiteral("Change Fon&t..."))->trigger();
+        QFontDialog *fonts = WindowProbe(w).fdialog();
+        QVERIFY(fonts);
+        fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 17));
+        // The dialog settles on a style of the family it finds.
+        QCOMPARE(fonts->currentFont().pointSize(), 17);
+        const QString fontSheet = MainWindow::qfont_to_css(fonts->currentFont());
+        fonts->accept();
+        QCOMPARE(w.styleSheet(), fontSheet);
         keyloom::seams::setColorScheme(ColorScheme::Dark);
         sendChange(w, QEvent::ThemeChange);
         QCOMPARE(sheetName(qApp->styleSheet()), QStringLiteral("dark"));
         QCOMPARE(w.styleSheet(), fontSheet);
-        QCOMPARE(w.help_dialog->styleSheet(), fontSheet);
+        QCOMPARE(WindowProbe(w).help_dialog()->styleSheet(), fontSheet);
         w.ensurePolished();
         QCOMPARE(w.listWidget->font().pointSize(), 17);
         QCOMPARE(w.listWidget->palette().color(QPalette::Base), QColor(0x3a3a3a));

@@ -7,7 +7,6 @@
 #include "../window/windowfixture.h"
 
 #include "app/base/identity.h"
-#include "app/numberfield/pasteawarelineedit.h"
 #include "engine/keypad.h"
 
 #include <QBuffer>
@@ -15,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QtEndian>
 
@@ -22,6 +22,7 @@
 
 using keyloom::test::BoxRecorder;
 using keyloom::test::OutcomeCounter;
+using keyloom::test::WindowProbe;
 using keyloom::test::isIdle;
 
 namespace {
@@ -220,23 +221,25 @@ private slots:
         QSettings().clear();
         BoxRecorder boxes;
         MainWindow w;
+        const WindowProbe probe(w);
 
         QCOMPARE(boxes.texts, QStringList());
-        QVERIFY(!w.small_words->empty());
-        QVERIFY(!w.large_words->empty());
+        QVERIFY(!probe.small_words()->empty());
+        QVERIFY(!probe.large_words()->empty());
         if (iconPluginPresent())
             QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(1024, 1024)));
 
         // The search runs in the bundle's own worker.
         OutcomeCounter outcomes(w);
-        w.lineEdit->setText(QStringLiteral("5397"));
-        w.on_goClicked();
+        w.comboBox->lineEdit()->setText(QStringLiteral("5397"));
+        w.goButton->click();
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, kTimeout);
         QTRY_VERIFY(isIdle(w));
         QCOMPARE(outcomes.errors, QStringList());
         QCOMPARE(boxes.texts, QStringList());
         QStringList expected;
-        for (const std::string &line : keyloom::phone_mnemonics(*w.use_words, "5397", w.minLen, w.wordsOnly, w.add))
+        for (const std::string &line : keyloom::phone_mnemonics(*probe.use_words(), "5397", probe.minLen(),
+                                                                  probe.wordsOnly(), probe.add()))
             expected.append(QString::fromStdString(line));
         QVERIFY(expected.contains(QStringLiteral("KEY-7")));
         QCOMPARE(rows(w.listWidget), expected);

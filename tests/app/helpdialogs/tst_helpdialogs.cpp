@@ -2,12 +2,13 @@
 
 #include "testmain.h"
 
-#include "../window/windowfixture.h"
 #include "app/base/helptext.h"
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/prefs/placement.h"
 #include "app/prefs/simpledialog.h"
+#include "fixturewordlists.h"
+#include "windowprobe.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -19,6 +20,8 @@
 #include <memory>
 
 using namespace keyloom;
+using keyloom::test::findMenuEntry;
+using keyloom::test::WindowProbe;
 
 namespace {
 
@@ -40,6 +43,16 @@ void whenModalBoxShows(QObject *context, Act act)
         }
     });
     poll->start(10);
+}
+
+/// The help dialog as the user finds it on the screen: the top-level window
+/// of that title. The user moves and minimises it through the window system.
+QWidget *helpWindowOnScreen()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->windowTitle() == QLatin1String("Keyloom Help"))
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -69,12 +82,14 @@ private slots:
     void showBesideNoWindow();
     void helpPlacesBesideThenKeepsPlace();
     void helpRestoresMinimisedDialog();
-    void centerWindowWithoutWindowDoesNothing();
-    void centerWindowRestoresMinimisedWindow();
+    void firstStartRestoresMinimisedWindow();
     void aboutBox();
 
 private:
     std::unique_ptr<MainWindow> makeWindow();
+    static void showHelp(const MainWindow &w);
+
+    keyloom::test::FixtureWordLists lists_;
 };
 
 void TestHelpDialogs::initTestCase()
@@ -86,6 +101,11 @@ std::unique_ptr<MainWindow> TestHelpDialogs::makeWindow()
 {
     QSettings().clear();
     return std::make_unique<MainWindow>();
+}
+
+void TestHelpDialogs::showHelp(const MainWindow &w)
+{
+    findMenuEntry(w, QStringLiteral("&Help"), QStringLiteral("&Help"))->trigger();
 }
 
 void TestHelpDialogs::browserSize_data()
@@ -282,15 +302,15 @@ void TestHelpDialogs::helpPlacesBesideThenKeepsPlace()
     const auto w = makeWindow();
     w->showNormal();
     w->move(40, 60);
-    w->help();
-    SimpleDialog *dialog = w->help_dialog;
+    showHelp(*w);
+    const SimpleDialog *dialog = WindowProbe(*w).help_dialog();
     QVERIFY(dialog->isVisible());
     const QPoint beside = besideWindowPosition(w->pos(), w->frameGeometry().size(),
                                                dialog->frameGeometry().size(), availableArea(*w));
     QCOMPARE(dialog->pos(), beside);
 
     w->move(10, 20);
-    w->help();
+    showHelp(*w);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->pos(), beside);
 
@@ -298,7 +318,7 @@ void TestHelpDialogs::helpPlacesBesideThenKeepsPlace()
     QTest::mouseClick(dialog->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    w->help();
+    showHelp(*w);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->pos(), besideWindowPosition(w->pos(), w->frameGeometry().size(),
                                                  dialog->frameGeometry().size(), availableArea(*w)));
@@ -309,35 +329,26 @@ void TestHelpDialogs::helpRestoresMinimisedDialog()
 {
     const auto w = makeWindow();
     w->showNormal();
-    w->help();
-    SimpleDialog *dialog = w->help_dialog;
+    showHelp(*w);
+    QWidget *dialog = helpWindowOnScreen();
+    QCOMPARE(dialog, static_cast<const QWidget *>(WindowProbe(*w).help_dialog()));
     dialog->move(30, 30);
     const QPoint kept = dialog->pos();
     dialog->showMinimized();
     QVERIFY(dialog->isMinimized());
-    w->help();
+    showHelp(*w);
     QVERIFY(!dialog->isMinimized());
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->pos(), kept);
 }
 
-void TestHelpDialogs::centerWindowWithoutWindowDoesNothing()
-{
-    const auto w = makeWindow();
-    w->move(7, 9);
-    const QPoint before = w->pos();
-    w->center_window(nullptr);
-    w->center_window();
-    QVERIFY(!w->isVisible());
-    QCOMPARE(w->pos(), before);
-}
-
-void TestHelpDialogs::centerWindowRestoresMinimisedWindow()
+// A first start centres the window even when it came up minimised.
+void TestHelpDialogs::firstStartRestoresMinimisedWindow()
 {
     const auto w = makeWindow();
     w->showMinimized();
     QVERIFY(w->isMinimized());
-    w->center_window(w.get());
+    w->first_start();
     QVERIFY(!w->isMinimized());
     QVERIFY(w->isVisible());
     QCOMPARE(w->pos(), centredPosition(w->size(), availableArea(*w)));
@@ -358,7 +369,7 @@ void TestHelpDialogs::aboutBox()
         }
         box->close();
     });
-    w->about();
+    findMenuEntry(*w, QStringLiteral("&Help"), QStringLiteral("&About Keyloom"))->trigger();
     QCOMPARE(title, QStringLiteral("About Keyloom v9.32"));
     QCOMPARE(text, _about_text());
     QCOMPARE(parent, static_cast<QWidget *>(w.get()));

@@ -4,12 +4,16 @@
 #include "app/messagebox.h"
 #include "app/prefs/uninstalltools.h"
 #include "faketool.h"
+#include "fixturewordlists.h"
 #include "testmain.h"
+#include "windowprobe.h"
 
 #include <QCheckBox>
+#include <QDirIterator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -19,6 +23,8 @@
 
 using keyloom::identity;
 using keyloom::test::FakeTool;
+using keyloom::test::findMenuEntry;
+using keyloom::test::WindowProbe;
 namespace seams = keyloom::seams;
 
 namespace {
@@ -46,15 +52,61 @@ bool makeFile(const QString &path)
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
+/// Makes the windows built from now on keep their store in `folder`.
+void storeWindowsIn(const QString &folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
+void storeWindowsInTheTestHome()
+{
+    storeWindowsIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+/// A window whose settings file `pref` is on disk or, without `onDisk`, gone
+/// again. The window writes its store as it is built, and the store reaches
+/// the disk only on a later turn of the event loop: it is waited for, so that
+/// it cannot land on the disk in the middle of an uninstall.
+std::unique_ptr<MainWindow> openWindow(const QString &pref, bool onDisk)
+{
+    QFile::remove(pref);
+    auto window = std::make_unique<MainWindow>();
+    if (WindowProbe(*window).settingsFile() != pref) {
+        qWarning("the window's store is %s", qPrintable(WindowProbe(*window).settingsFile()));
+        return nullptr;
+    }
+    // The store asks for its write by a posted event: mostly this turn does it.
+    QCoreApplication::processEvents();
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(pref); }))
+        return nullptr;
+    if (!onDisk)
+        QFile::remove(pref);
+    return window;
+}
+
+/// Whether the trash in `trashDir` holds a file that came from `path`,
+/// by the original places its entries record.
+bool trashHolds(const QString &trashDir, const QString &path)
+{
+    const QByteArray record = "Path=" + QUrl::toPercentEncoding(path, "/");
+    QDirIterator entries(trashDir + QStringLiteral("/info"), {QStringLiteral("Keyloom*.trashinfo")}, QDir::Files);
+    while (entries.hasNext()) {
+        QFile entry(entries.next());
+        if (entry.open(QIODevice::ReadOnly) && entry.readAll().split('\n').contains(record))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 /// One uninstall's surroundings in a temporary folder: the bundle folder,
-/// the fake tools and a settings file of its own.
+/// the fake tools and, inside the bundle folder, the settings file of the
+/// windows built while the scene lives.
 struct Scene {
     explicit Scene(int removalStatus = 0, int trashStatus = 0, const QString &folderName = QStringLiteral("Applications"))
         : folder(dir.filePath(folderName)),
-          app(folder + QStringLiteral("/Keyloom.app")),
-          pref(folder + QStringLiteral("/Keyloom.conf"))
+          app(folder + QStringLiteral("/Keyloom.app"))
     {
         QDir().mkpath(folder);
         if (removalStatus != MISSING)
@@ -63,16 +115,14 @@ struct Scene {
             trash.emplace(FakeTool::exiting(dir.path(), QStringLiteral("trash"), trashStatus));
         seams::setUninstallTools({folder, removal ? removal->path() : dir.filePath(QStringLiteral("no rm")),
                                   trash ? trash->path() : dir.filePath(QStringLiteral("no trash"))});
+        storeWindowsIn(folder);
+        pref = QSettings().fileName();
     }
-    /// Points the window's store at `pref`, and writes it when `onDisk`.
-    void useSettings(MainWindow &w, bool onDisk) const
-    {
-        w.settings = std::make_unique<QSettings>(pref, QSettings::IniFormat);
-        if (onDisk) {
-            w.settings->setValue(QStringLiteral("General/ShowHelp"), false);
-            w.settings->sync();
-        }
-    }
+    ~Scene() { storeWindowsInTheTestHome(); }
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
+    std::unique_ptr<MainWindow> openWindow(bool onDisk) const { return ::openWindow(pref, onDisk); }
 
     QTemporaryDir dir;
     QString folder;
@@ -86,7 +136,7 @@ class UninstallTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> w;
+    keyloom::test::FixtureWordLists lists_;
     QWidget *parent = nullptr;
     QStringList answers;
     /// Questions and error boxes in the order they came.
@@ -103,7 +153,7 @@ class UninstallTest : public QObject
         parent = &window;
         answers = replies;
         events.clear();
-        window.show_uninstall();
+        findMenuEntry(window, QStringLiteral("&Help"), QStringLiteral("Uninstall Keyloom. . ."))->trigger();
     }
 
     static void ensureLogFile()
@@ -132,14 +182,10 @@ private slots:
                           + title + QStringLiteral(": ") + text);
         });
         seams::setProgramExit([this](int status) { events.append(QStringLiteral("exit %1").arg(status)); });
-
-        w = std::make_unique<MainWindow>();
-        w->settings->sync();
     }
 
     void cleanupTestCase()
     {
-        w.reset();
         seams::setQuestionBox({});
         seams::setCriticalBox({});
         seams::setProgramExit({});
@@ -149,10 +195,7 @@ private slots:
     void cleanup()
     {
         seams::setUninstallTools({});
-        if (w) {
-            w->settings = std::make_unique<QSettings>();
-            w->writePreferences = true;
-        }
+        storeWindowsInTheTestHome();
     }
 
     // First: it needs a run in which nothing was logged yet, and the logger
@@ -162,23 +205,26 @@ private slots:
         const QString logfile = identity().logfile;
         QVERIFY2(!QFileInfo::exists(logfile), "must run before anything is logged");
         Scene scene;
-        scene.useSettings(*w, true);
+        auto w = scene.openWindow(true);
+        QVERIFY(w);
 
         uninstall(*w, {"No", "Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()), asked(prefsQuestion())}));
         QCOMPARE(scene.trash->arguments(), QStringList({"--", scene.pref}));
-        QVERIFY(!w->writePreferences);
+        QVERIFY(!WindowProbe(*w).writePreferences());
 
         // The not-found error writes the first log entry before the second
         // question, so the log file is there to be trashed.
-        w->writePreferences = true;
+        w = scene.openWindow(true);
+        QVERIFY(w);
+        QVERIFY(WindowProbe(*w).writePreferences());
         uninstall(*w, {"Yes", "Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()),
                                       error(QStringLiteral("Keyloom.app was not found in ") + scene.folder + "."),
                                       asked(prefsQuestion())}));
         QVERIFY(QFileInfo::exists(logfile));
         QCOMPARE(scene.trash->arguments(), QStringList({"--", scene.pref, logfile}));
-        QVERIFY(!w->writePreferences);
+        QVERIFY(!WindowProbe(*w).writePreferences());
     }
 
     void answersAndFailures_data()
@@ -246,7 +292,8 @@ private slots:
             QVERIFY(makeFile(scene.app + QStringLiteral("/Contents/MacOS/Keyloom")));
         else if (bundle == QLatin1String("file"))
             QVERIFY(makeFile(scene.app));
-        scene.useSettings(*w, settingsFile);
+        const auto w = scene.openWindow(settingsFile);
+        QVERIFY(w);
 
         uninstall(*w, replies);
 
@@ -271,7 +318,7 @@ private slots:
             QCOMPARE(scene.trash->ran(), trashRan);
         if (trashRan)
             QCOMPARE(scene.trash->arguments(), QStringList({"--", scene.pref, logfile}));
-        QCOMPARE(w->writePreferences, writePreferences);
+        QCOMPARE(WindowProbe(*w).writePreferences(), writePreferences);
         // Only the tools act on files; the fakes act on none.
         QCOMPARE(QFileInfo::exists(scene.app), !bundle.isEmpty());
         QCOMPARE(QFileInfo::exists(scene.pref), settingsFile);
@@ -283,7 +330,8 @@ private slots:
             QSKIP("this machine has a real /Applications/Keyloom.app");
         Scene scene;
         seams::setUninstallTools({QStringLiteral("/Applications"), scene.removal->path(), scene.trash->path()});
-        scene.useSettings(*w, false);
+        const auto w = scene.openWindow(false);
+        QVERIFY(w);
 
         uninstall(*w, {"Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()),
@@ -311,7 +359,8 @@ private slots:
         const QString canary = canaryDir.filePath(QStringLiteral("canary"));
         Scene scene(0, 0, folderName.contains(QLatin1String("%1")) ? folderName.arg(canary) : folderName);
         QVERIFY(makeFile(scene.app + QStringLiteral("/Contents/Info.plist")));
-        scene.useSettings(*w, true);
+        const auto w = scene.openWindow(true);
+        QVERIFY(w);
 
         uninstall(*w, {"Yes", "Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()), asked(prefsQuestion())}));
@@ -331,7 +380,8 @@ private slots:
         QVERIFY(makeFile(scene.app + QStringLiteral("/Contents/MacOS/Keyloom")));
         QVERIFY(makeFile(scene.folder + QStringLiteral("/Other.app/Contents/MacOS/Other")));
         QVERIFY(QFile::setPermissions(scene.app + QStringLiteral("/Contents/MacOS/Keyloom"), QFileDevice::ReadOwner));
-        scene.useSettings(*w, false);
+        const auto w = scene.openWindow(false);
+        QVERIFY(w);
 
         uninstall(*w, {"Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion())}));
@@ -359,20 +409,19 @@ private slots:
         seams::setUninstallTools({dir.filePath(QStringLiteral("Applications")), dir.filePath(QStringLiteral("no rm")),
                                   trash.path()});
 
-        auto window = std::make_unique<MainWindow>();
-        const QString pref = window->settings->fileName();
+        const QString pref = QSettings().fileName();
         QVERIFY(pref.startsWith(QDir::homePath() + QLatin1Char('/')));
-        window->settings->setValue(QStringLiteral("General/ShowHelp"), false);
-        window->settings->sync();
+        auto window = openWindow(pref, true);
+        QVERIFY(window);
         QVERIFY(QFileInfo::exists(pref));
 
         uninstall(*window, {"No", "Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()), asked(prefsQuestion())}));
-        QVERIFY(!window->writePreferences);
+        QVERIFY(!WindowProbe(*window).writePreferences());
         QVERIFY(!QFileInfo::exists(pref));
 
         if (before == QLatin1String("clear history"))
-            window->clear_history();
+            findMenuEntry(*window, QStringLiteral("&Edit"), QStringLiteral("Clear History"))->trigger();
         else if (before == QLatin1String("words only"))
             window->checkBoxWordsOnly->toggle();
         window->quit_app();
@@ -396,24 +445,27 @@ private slots:
         ensureLogFile();
         const QString logfile = identity().logfile;
         QVERIFY(logfile.startsWith(testHome + QLatin1Char('/')));
-        const QString prefName = QStringLiteral("Keyloom uninstall probe %1.conf").arg(QCoreApplication::applicationPid());
-        const QString pref = testHome + QStringLiteral("/.config/") + prefName;
+        storeWindowsIn(testHome + QStringLiteral("/.config/Keyloom uninstall probe %1").arg(QCoreApplication::applicationPid()));
+        const QString pref = QSettings().fileName();
+        QVERIFY(pref.startsWith(testHome + QLatin1Char('/')));
         QTemporaryDir dir;
         const FakeTool removal(dir.path(), QStringLiteral("rm"));
         seams::setUninstallTools({dir.filePath(QStringLiteral("Applications")), removal.path(), QStringLiteral("trash")});
-        w->settings = std::make_unique<QSettings>(pref, QSettings::IniFormat);
-        w->settings->setValue(QStringLiteral("General/ShowHelp"), false);
-        w->settings->sync();
+        const auto w = openWindow(pref, true);
+        QVERIFY(w);
 
         uninstall(*w, {"No", "Yes"});
         QCOMPARE(events, QStringList({asked(removeQuestion()), asked(prefsQuestion())}));
-        QVERIFY(!w->writePreferences);
+        QVERIFY(!WindowProbe(*w).writePreferences());
         QVERIFY(!QFileInfo::exists(pref));
         QVERIFY(!QFileInfo::exists(logfile));
         const QString trashed = dataHome + QStringLiteral("/Trash/files/");
-        QVERIFY(QFileInfo::exists(trashed + prefName));
+        QVERIFY(QFileInfo::exists(trashed + QFileInfo(pref).fileName()));
         QVERIFY(QFileInfo::exists(trashed + QFileInfo(logfile).fileName()));
-        QVERIFY(!QFileInfo::exists(realHome + QStringLiteral("/.local/share/Trash/files/") + prefName));
+        // The settings file's name is the same in every home; its recorded
+        // place tells whose it is.
+        QVERIFY(trashHolds(dataHome + QStringLiteral("/Trash"), pref));
+        QVERIFY(!trashHolds(realHome + QStringLiteral("/.local/share/Trash"), pref));
     }
 };
 

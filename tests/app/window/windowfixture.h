@@ -11,6 +11,7 @@
 #include "windowprobe.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QtTest>
@@ -47,7 +48,7 @@ public:
 };
 
 /// Every word of 1 to `maxLen` letters from `letters`. With Words Only on
-/// and the number LONG_SEARCH_NUMBER, whose last digit no word covers, the
+/// and the number 7777777779, whose last digit no word covers, the
 /// search places tens of millions of words yet completes no line: it runs
 /// for seconds without piling up results, long enough to be stopped.
 inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "PQRS", int maxLen = 8)
@@ -100,8 +101,6 @@ public:
     int results = 0;
     QStringList errors;
 };
-
-inline const char *const LONG_SEARCH_NUMBER = "7777777779";
 
 inline bool isIdle(const MainWindow &w)
 {
