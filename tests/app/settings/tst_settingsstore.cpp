@@ -150,26 +150,43 @@ public:
     QStringList texts;
 };
 
+/// While it lives, the uninstall finds no program to remove, and its trash
+/// tool takes the preferences file yet leaves it in place; error boxes are
+/// recorded instead of shown.
+class UninstallKeepingFiles
+{
+public:
+    UninstallKeepingFiles()
+    {
+        keyloom::seams::setUninstallTools({bundleFolder.path(), QStringLiteral("false"), QStringLiteral("true")});
+        keyloom::seams::setCriticalBox(
+            [this](QWidget *, const QString &, const QString &text) { errors.append(text); });
+    }
+    ~UninstallKeepingFiles()
+    {
+        keyloom::seams::setCriticalBox({});
+        keyloom::seams::setUninstallTools({});
+    }
+    UninstallKeepingFiles(const UninstallKeepingFiles &) = delete;
+    UninstallKeepingFiles &operator=(const UninstallKeepingFiles &) = delete;
+
+    const QTemporaryDir bundleFolder;
+    QStringList errors;
+};
+
 /// Runs the uninstall from the Help menu, declining the removal of the
-/// program and letting a trash tool that leaves every file in place take the
-/// preferences file: from then on the window no longer stores on quitting.
+/// program and sending the preferences file to the trash: from then on the
+/// window no longer stores on quitting, and the store stays on disk.
 void uninstallKeepingTheStore(const MainWindow &w)
 {
-    const QTemporaryDir bundleFolder;
-    QVERIFY(bundleFolder.isValid());
-    keyloom::seams::setUninstallTools({bundleFolder.path(), QStringLiteral("false"), QStringLiteral("true")});
-    QStringList errors;
-    keyloom::seams::setCriticalBox(
-        [&errors](QWidget *, const QString &, const QString &text) { errors.append(text); });
-    {
-        const QuestionAnswerer answerer({QMessageBox::No, QMessageBox::Yes});
-        QVERIFY(pick(w, kHelpMenu, QStringLiteral("Uninstall Keyloom. . .")));
-        QCOMPARE(answerer.texts.size(), 2);
-    }
-    keyloom::seams::setCriticalBox({});
-    keyloom::seams::setUninstallTools({});
-    QCOMPARE(errors, QStringList());
+    const UninstallKeepingFiles uninstall;
+    QVERIFY(uninstall.bundleFolder.isValid());
+    const QuestionAnswerer answerer({QMessageBox::No, QMessageBox::Yes});
+    QVERIFY(pick(w, kHelpMenu, QStringLiteral("Uninstall Keyloom. . .")));
+    QCOMPARE(answerer.texts.size(), 2);
+    QCOMPARE(uninstall.errors, QStringList());
     QVERIFY(!WindowProbe(w).writePreferences());
+    QVERIFY(QFileInfo::exists(storePath()));
 }
 
 /// Window state that the store holds, as one comparable map.
