@@ -1,29 +1,44 @@
 // The window's settings store: what a start reads, what each writer stores,
 // what survives a file written by an earlier run, and the reset to factory
 // defaults. Every window here is built on the store of the test's own home
-// folder, which each test function starts without.
+// folder, which each test function starts without, and reads the fixture
+// word lists. The store is reached as a user or the settings file would:
+// written before a window is built, read after the window wrote it.
 
+#include "fixturewordlists.h"
 #include "testmain.h"
+#include "windowprobe.h"
 
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "app/numberfield/pasteawarelineedit.h"
 #include "app/prefs/placement.h"
+#include "app/prefs/uninstalltools.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <climits>
-#include <memory>
 #include <unistd.h>
 
+using keyloom::test::findMenuEntry;
+using keyloom::test::WindowProbe;
+
 namespace {
+
+const QString kFileMenu = QStringLiteral("&File");
+const QString kEditMenu = QStringLiteral("&Edit");
+const QString kHelpMenu = QStringLiteral("&Help");
+const QString kQuitEntry = QStringLiteral("&Quit");
+const QString kResetEntry = QStringLiteral("Set Keyloom settings to factory defaults. . .");
 
 QString storePath()
 {
@@ -67,6 +82,42 @@ QVariantMap storedValues()
     return values;
 }
 
+QLineEdit *numberField(const MainWindow &w)
+{
+    return w.comboBox->lineEdit();
+}
+
+/// Triggers the entry `text` of the menu `menu` as a user would pick it;
+/// false when the menu has no such entry.
+bool pick(const MainWindow &w, const QString &menu, const QString &text)
+{
+    QAction *entry = findMenuEntry(w, menu, text);
+    if (!entry)
+        return false;
+    entry->trigger();
+    return true;
+}
+
+/// Quits through the File menu, which stores the window's state.
+bool quit(const MainWindow &w)
+{
+    return pick(w, kFileMenu, kQuitEntry);
+}
+
+/// Chooses `font` in the window's font dialog and accepts it: the window's
+/// font for the store, not yet the application's.
+bool chooseFont(const MainWindow &w, const QFont &font)
+{
+    if (!pick(w, kEditMenu, QStringLiteral("Change Fon&t...")))
+        return false;
+    QFontDialog *dialog = WindowProbe(w).fdialog();
+    if (!dialog)
+        return false;
+    dialog->setCurrentFont(font);
+    dialog->accept();
+    return true;
+}
+
 QStringList history(const MainWindow &w)
 {
     QStringList items;
@@ -75,18 +126,20 @@ QStringList history(const MainWindow &w)
     return items;
 }
 
-/// Answers the window's Yes/No questions with a fixed answer and records them.
+/// Answers the window's Yes/No questions with the given answers in turn
+/// (No once they run out) and records the questions.
 class QuestionAnswerer
 {
 public:
-    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
+    explicit QuestionAnswerer(const QList<QMessageBox::StandardButton> &answers)
     {
-        keyloom::seams::setQuestionBox([this, answer](QWidget *parent, const QString &title, const QString &text) {
-            parents.append(parent);
-            titles.append(title);
-            texts.append(text);
-            return answer;
-        });
+        keyloom::seams::setQuestionBox(
+            [this, answers](QWidget *parent, const QString &title, const QString &text) {
+                parents.append(parent);
+                titles.append(title);
+                texts.append(text);
+                return texts.size() <= answers.size() ? answers.at(texts.size() - 1) : QMessageBox::No;
+            });
     }
     ~QuestionAnswerer() { keyloom::seams::setQuestionBox({}); }
     QuestionAnswerer(const QuestionAnswerer &) = delete;
@@ -97,20 +150,60 @@ public:
     QStringList texts;
 };
 
+/// While it lives, the uninstall finds no program to remove, and its trash
+/// tool takes the preferences file yet leaves it in place; error boxes are
+/// recorded instead of shown.
+class UninstallKeepingFiles
+{
+public:
+    UninstallKeepingFiles()
+    {
+        keyloom::seams::setUninstallTools({bundleFolder.path(), QStringLiteral("false"), QStringLiteral("true")});
+        keyloom::seams::setCriticalBox(
+            [this](QWidget *, const QString &, const QString &text) { errors.append(text); });
+    }
+    ~UninstallKeepingFiles()
+    {
+        keyloom::seams::setCriticalBox({});
+        keyloom::seams::setUninstallTools({});
+    }
+    UninstallKeepingFiles(const UninstallKeepingFiles &) = delete;
+    UninstallKeepingFiles &operator=(const UninstallKeepingFiles &) = delete;
+
+    const QTemporaryDir bundleFolder;
+    QStringList errors;
+};
+
+/// Runs the uninstall from the Help menu, declining the removal of the
+/// program and sending the preferences file to the trash: from then on the
+/// window no longer stores on quitting, and the store stays on disk.
+void uninstallKeepingTheStore(const MainWindow &w)
+{
+    const UninstallKeepingFiles uninstall;
+    QVERIFY(uninstall.bundleFolder.isValid());
+    const QuestionAnswerer answerer({QMessageBox::No, QMessageBox::Yes});
+    QVERIFY(pick(w, kHelpMenu, QStringLiteral("Uninstall Keyloom. . .")));
+    QCOMPARE(answerer.texts.size(), 2);
+    QCOMPARE(uninstall.errors, QStringList());
+    QVERIFY(!WindowProbe(w).writePreferences());
+    QVERIFY(QFileInfo::exists(storePath()));
+}
+
 /// Window state that the store holds, as one comparable map.
 QVariantMap windowState(const MainWindow &w)
 {
+    const WindowProbe probe(w);
     return {
-        {QStringLiteral("showHelp"), w.show_first_help},
+        {QStringLiteral("showHelp"), probe.show_first_help()},
         {QStringLiteral("history"), history(w)},
-        {QStringLiteral("number"), w.lineEdit->text()},
+        {QStringLiteral("number"), numberField(w)->text()},
         {QStringLiteral("largeDict"), w.checkBoxLargeDict->isChecked()},
-        {QStringLiteral("largeWordsInUse"), w.use_words == w.large_words},
-        {QStringLiteral("minLen"), w.minLen},
+        {QStringLiteral("largeWordsInUse"), probe.use_words() == probe.large_words()},
+        {QStringLiteral("minLen"), probe.minLen()},
         {QStringLiteral("minLenShown"), w.minWordLenSpinBox->value()},
-        {QStringLiteral("wordsOnly"), w.wordsOnly},
+        {QStringLiteral("wordsOnly"), probe.wordsOnly()},
         {QStringLiteral("wordsOnlyBox"), w.checkBoxWordsOnly->isChecked()},
-        {QStringLiteral("font"), w.font.toString()},
+        {QStringLiteral("font"), probe.font().toString()},
         {QStringLiteral("pos"), w.pos()},
         {QStringLiteral("size"), w.size()},
     };
@@ -119,17 +212,18 @@ QVariantMap windowState(const MainWindow &w)
 /// The state of a window built on an empty store (before anything moves it).
 void verifyFirstStartState(const MainWindow &w)
 {
-    QVERIFY(w.show_first_help);
+    const WindowProbe probe(w);
+    QVERIFY(probe.show_first_help());
     QCOMPARE(history(w), QStringList());
-    QCOMPARE(w.lineEdit->text(), QString());
+    QCOMPARE(numberField(w)->text(), QString());
     QVERIFY(!w.checkBoxLargeDict->isChecked());
-    QCOMPARE(w.use_words, w.small_words);
+    QCOMPARE(probe.use_words(), probe.small_words());
     // The default 3 falls to the spin box's minimum: the number has no digit.
     QCOMPARE(w.minWordLenSpinBox->value(), 2);
-    QCOMPARE(w.minLen, 2);
-    QVERIFY(!w.wordsOnly);
+    QCOMPARE(probe.minLen(), 2);
+    QVERIFY(!probe.wordsOnly());
     QVERIFY(!w.checkBoxWordsOnly->isChecked());
-    QCOMPARE(w.font.toString(), QFont().toString());
+    QCOMPARE(probe.font().toString(), QFont().toString());
     QCOMPARE(w.pos(), QPoint(100, 100));
     QCOMPARE(w.size(), QSize(290, 400));
 }
@@ -143,6 +237,7 @@ class TestSettingsStore : public QObject
     Q_OBJECT
 
 private:
+    const keyloom::test::FixtureWordLists wordLists;
     QFont appFont;
 
 private slots:
@@ -195,7 +290,7 @@ private slots:
     {
         MainWindow w;
         QCOMPARE(stored("General/MinWordLength").toInt(), 3);
-        w.write_settings();
+        QVERIFY(quit(w));
         QCOMPARE(stored("General/MinWordLength").toInt(), 2);
     }
 
@@ -213,16 +308,19 @@ private slots:
         QVariantMap saved;
         {
             MainWindow w;
+            // The first start shows the help once and stores that it did.
+            w.first_start();
+            QVERIFY(!WindowProbe(w).show_first_help());
             w.comboBox->addItems(items);
-            w.lineEdit->setText(QStringLiteral("(800) 555-0100"));
+            numberField(w)->setText(QStringLiteral("(800) 555-0100"));
             w.checkBoxLargeDict->setChecked(true);
             w.minWordLenSpinBox->setValue(4);
             w.checkBoxWordsOnly->setChecked(true);
-            w.font = QFont(QStringLiteral("Serif"), 15, QFont::Bold, true);
-            w.show_first_help = false;
+            QVERIFY(chooseFont(w, QFont(QStringLiteral("DejaVu Serif"), 15, QFont::Bold, true)));
+            QVERIFY(WindowProbe(w).font().toString() != QFont().toString());
             w.move(150, 160);
             w.resize(330, 420);
-            w.write_settings();
+            QVERIFY(quit(w));
             saved = windowState(w);
         }
         QCOMPARE(saved.value("minLen").toInt(), 4);
@@ -232,8 +330,8 @@ private slots:
         const MainWindow w;
         QCOMPARE(windowState(w), saved);
         QCOMPARE(history(w), items);
-        QCOMPARE(w.lineEdit->selectedText(), QStringLiteral("(800) 555-0100"));
-        QVERIFY(w.copy_act->isEnabled());
+        QCOMPARE(numberField(w)->selectedText(), QStringLiteral("(800) 555-0100"));
+        QVERIFY(findMenuEntry(w, kEditMenu, QStringLiteral("&Copy"))->isEnabled());
     }
 
     void onlyTheExactTextLargeChoosesTheLargeList_data()
@@ -255,9 +353,10 @@ private slots:
         QFETCH(bool, large);
         writeStoreFile("[%General]\nDictSize=" + dictSize + "\n");
         const MainWindow w;
+        const WindowProbe probe(w);
         QCOMPARE(w.checkBoxLargeDict->isChecked(), large);
-        QCOMPARE(w.use_words, large ? w.large_words : w.small_words);
-        QVERIFY(w.large_words != w.small_words);
+        QCOMPARE(probe.use_words(), large ? probe.large_words() : probe.small_words());
+        QVERIFY(probe.large_words() != probe.small_words());
     }
 
     void outOfRangeMinWordLengthShowsTheNearestBound_data()
@@ -282,7 +381,7 @@ private slots:
         writeStoreFile("[%General]\nLineEdit=" + kTenDigits + "\nMinWordLength=" + stored + "\n");
         const MainWindow w;
         QCOMPARE(w.minWordLenSpinBox->value(), expected);
-        QCOMPARE(w.minLen, expected);
+        QCOMPARE(WindowProbe(w).minLen(), expected);
     }
 
     void restoredNumberCapsTheMinimumLength_data()
@@ -304,9 +403,9 @@ private slots:
         QFETCH(int, expected);
         writeStoreFile("[%General]\nLineEdit=" + number + "\nMinWordLength=" + storedLength + "\n");
         const MainWindow w;
-        QCOMPARE(w.lineEdit->text(), QString::fromLatin1(number));
+        QCOMPARE(numberField(w)->text(), QString::fromLatin1(number));
         QCOMPARE(w.minWordLenSpinBox->value(), expected);
-        QCOMPARE(w.minLen, expected);
+        QCOMPARE(WindowProbe(w).minLen(), expected);
     }
 
     void storedWordsOnlySetsTheBox_data()
@@ -324,7 +423,7 @@ private slots:
         writeStoreFile("[%General]\nWordsOnly=" + stored + "\n");
         const MainWindow w;
         QCOMPARE(w.checkBoxWordsOnly->isChecked(), checked);
-        QCOMPARE(w.wordsOnly, checked);
+        QCOMPARE(WindowProbe(w).wordsOnly(), checked);
         QCOMPARE(::stored("General/WordsOnly").toBool(), checked);
     }
 
@@ -372,7 +471,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.width() > 0 && w.height() > 0);
-        w.write_settings();
+        w.checkBoxWordsOnly->click();
+        QCOMPARE(stored("General/WordsOnly").toBool(), true);
         QCOMPARE(stored("MainWindow/Size").toSize(), w.size());
     }
 
@@ -404,9 +504,9 @@ private slots:
         const QString expected = kept ? storedFont : QFont().toString();
 
         MainWindow w;
-        QCOMPARE(w.font.toString(), expected);
+        QCOMPARE(WindowProbe(w).font().toString(), expected);
         QCOMPARE(QApplication::font().toString(), expected);
-        w.write_settings();
+        QVERIFY(quit(w));
         QCOMPARE(stored("General/fontString").toString(), expected);
     }
 
@@ -440,7 +540,7 @@ private slots:
         QCOMPARE(w.size(), QSize(290, 400));
         const QPoint expected = kept ? storedPosition : keyloom::centredPosition(w.size(), area);
         QCOMPARE(w.pos(), expected);
-        w.write_settings();
+        QVERIFY(quit(w));
         QCOMPARE(stored("MainWindow/Position").toPoint(), expected);
     }
 
@@ -505,7 +605,10 @@ private slots:
         QFETCH(bool, written);
         writeStoreFile("[%General]\nComboBoxItems=5551234, 2255\n");
         MainWindow w;
-        w.writePreferences = writePreferences;
+        if (!writePreferences)
+            uninstallKeepingTheStore(w);
+        if (QTest::currentTestFailed())
+            return;
         // Nothing stores a move by itself: the stored position shows whether
         // the writer wrote the whole store.
         const QPoint marker(123, 45);
@@ -513,14 +616,14 @@ private slots:
         QCOMPARE(stored("MainWindow/Position").toPoint(), QPoint(100, 100));
 
         if (writer == QLatin1String("quit")) {
-            w.exit_act->trigger();
+            QVERIFY(quit(w));
             QVERIFY(!w.isVisible());
         } else if (writer == QLatin1String("wordsOnly")) {
             w.checkBoxWordsOnly->click();
-            QVERIFY(w.wordsOnly);
+            QVERIFY(WindowProbe(w).wordsOnly());
             QCOMPARE(stored("General/WordsOnly").toBool(), true);
         } else {
-            w.clear_history_act->trigger();
+            QVERIFY(pick(w, kEditMenu, QStringLiteral("Clear History")));
             QCOMPARE(w.comboBox->count(), 0);
             QCOMPARE(stored("General/ComboBoxItems").toStringList(), QStringList());
         }
@@ -533,8 +636,11 @@ private slots:
         {
             MainWindow w;
             QCOMPARE(history(w), (QStringList{"5551234", "2255"}));
-            w.clear_history_act->trigger();
-            w.writePreferences = false; // the quit must not be what stored it
+            QVERIFY(pick(w, kEditMenu, QStringLiteral("Clear History")));
+            // The quit must not be what stored it.
+            uninstallKeepingTheStore(w);
+            if (QTest::currentTestFailed())
+                return;
             w.quit_app();
         }
         rereadStoreFromDisk();
@@ -554,8 +660,8 @@ private slots:
         const QVariantMap store = storedValues();
         QCOMPARE(window.value("wordsOnlyBox").toBool(), true);
 
-        const QuestionAnswerer answerer(QMessageBox::No);
-        w.default_settings_act->trigger();
+        const QuestionAnswerer answerer({QMessageBox::No});
+        QVERIFY(pick(w, kHelpMenu, kResetEntry));
         QCOMPARE(answerer.texts,
                  QStringList{"Do you want to change all Keyloom settings to their factory default values?"});
         QCOMPARE(answerer.titles, QStringList{"Keyloom"});
@@ -576,26 +682,28 @@ private slots:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A font chosen in this run but not applied to the application.
+        QVERIFY(chooseFont(w, QFont(QStringLiteral("DejaVu Serif"), 21)));
+        QVERIFY(WindowProbe(w).font().toString() != QApplication::font().toString());
         w.showMinimized();
         QVERIFY(w.checkBoxWordsOnly->isChecked());
-        QVERIFY(w.use_words == w.large_words);
-        // A font chosen in this run but not applied to the application.
-        w.font = QFont(QStringLiteral("Serif"), 21);
+        QVERIFY(WindowProbe(w).use_words() == WindowProbe(w).large_words());
 
-        const QuestionAnswerer answerer(QMessageBox::Yes);
-        w.default_settings_act->trigger();
+        const QuestionAnswerer answerer({QMessageBox::Yes});
+        QVERIFY(pick(w, kHelpMenu, kResetEntry));
         QCOMPARE(answerer.texts.size(), 1);
 
+        const WindowProbe probe(w);
         QCOMPARE(history(w), QStringList());
-        QCOMPARE(w.lineEdit->text(), QString());
+        QCOMPARE(numberField(w)->text(), QString());
         QVERIFY(!w.checkBoxLargeDict->isChecked());
-        QCOMPARE(w.use_words, w.small_words);
-        QCOMPARE(w.minLen, 3);
+        QCOMPARE(probe.use_words(), probe.small_words());
+        QCOMPARE(probe.minLen(), 3);
         QCOMPARE(w.minWordLenSpinBox->value(), 3);
-        QVERIFY(!w.wordsOnly);
+        QVERIFY(!probe.wordsOnly());
         QVERIFY(!w.checkBoxWordsOnly->isChecked());
-        QVERIFY(w.show_first_help);
-        QCOMPARE(w.font.toString(), QApplication::font().toString());
+        QVERIFY(probe.show_first_help());
+        QCOMPARE(probe.font().toString(), QApplication::font().toString());
         QVERIFY(w.isVisible());
         QVERIFY(!w.isMinimized());
         // A shown window is no smaller than its layout allows.
@@ -629,17 +737,16 @@ private slots:
         QCOMPARE(w.minWordLenSpinBox->value(), 3);
         QVERIFY(!w.checkBoxWordsOnly->isChecked());
         w.listWidget->addItems({QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
-        w.use_words = w.large_words;
 
-        const QuestionAnswerer answerer(QMessageBox::Yes);
-        w.set_to_defaults();
+        const QuestionAnswerer answerer({QMessageBox::Yes});
+        QVERIFY(pick(w, kHelpMenu, kResetEntry));
         QCOMPARE(w.listWidget->count(), 0);
-        QCOMPARE(w.use_words, w.small_words);
+        QCOMPARE(WindowProbe(w).use_words(), WindowProbe(w).small_words());
         // Stored by the reset itself: the Words Only box did not change.
         QCOMPARE(stored("General/ShowHelp").toBool(), true);
         QCOMPARE(stored("General/ComboBoxItems").toStringList(), QStringList());
 
-        QCOMPARE(w.settings->fileName(), storePath());
+        QCOMPARE(WindowProbe(w).settingsFile(), storePath());
         w.checkBoxWordsOnly->click();
         QCOMPARE(stored("General/WordsOnly").toBool(), true);
     }
