@@ -1,22 +1,19 @@
 #pragma once
 
 // Helpers for driving the real main window in tests: a recorder for error
-// boxes and program exits, and word sets that make searches long.
+// boxes and program exits, the log's new lines, the window's outcomes.
 
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "engine/wordset.h"
 #include "fixturewordlists.h"
 #include "windowprobe.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QtTest>
-
-#include <memory>
-#include <string>
 
 namespace keyloom::test {
 
@@ -45,27 +42,6 @@ public:
     QStringList texts;
     QList<int> exitStatuses;
 };
-
-/// Every word of 1 to `maxLen` letters from `letters`. With Words Only on
-/// and the number LONG_SEARCH_NUMBER, whose last digit no word covers, the
-/// search places tens of millions of words yet completes no line: it runs
-/// for seconds without piling up results, long enough to be stopped.
-inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "PQRS", int maxLen = 8)
-{
-    WordSetBuilder builder;
-    std::string word;
-    const auto grow = [&](const auto &self, int left) -> void {
-        for (char c : letters) {
-            word.push_back(c);
-            builder.add(word);
-            if (left > 1)
-                self(self, left - 1);
-            word.pop_back();
-        }
-    };
-    grow(grow, maxLen);
-    return std::make_shared<const WordSet>(builder.build());
-}
 
 /// What the program's log gained since the object was made. The logger keeps
 /// its file open, so tests read on from where it stood instead of removing it.
@@ -100,8 +76,6 @@ public:
     int results = 0;
     QStringList errors;
 };
-
-inline const char *const LONG_SEARCH_NUMBER = "7777777779";
 
 inline bool isIdle(const MainWindow &w)
 {
