@@ -19,13 +19,15 @@ inline const QStringList SMALL_FIXTURE_WORDS = {QStringLiteral("A"),   QStringLi
                                                 QStringLiteral("CAT"), QStringLiteral("EXPRESS")};
 
 /// With Large Dictionary and Words Only on, this number makes a search place
-/// words for as long as it is let run, yet complete no line: the large list
-/// spells every run of its 6s many ways, and no word covers its last digit.
+/// some 140,000 words yet complete no line: the large list spells every run
+/// of its 6s many ways, and no word covers its last digit. That takes the
+/// worker milliseconds; a test that needs the search to stay running holds
+/// the worker process (SIGSTOP) before it starts the search.
 inline const char *const LONG_SEARCH_NUMBER = "6666666665";
 
 /// While it lives, every window built reads two fixture lists: the small one
 /// holds SMALL_FIXTURE_WORDS, the large one those and every word of up to
-/// eight of the letters M, N and O that the word filter takes (thousands).
+/// eight of the letters M, N and O that the word filter takes (5,622).
 class FixtureWordLists
 {
 public:

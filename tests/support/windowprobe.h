@@ -33,6 +33,12 @@ public:
     bool closing() const { return w_._closing; }
     bool cancelIsSet() const { return w_.cancel_event->is_set(); }
     bool progressTimerActive() const { return w_.progress_timer->isActive(); }
+    /// The timer whose ticks show the search's progress; for its interval,
+    /// or for a QSignalSpy on its ticks.
+    const QTimer *progressTimer() const { return w_.progress_timer; }
+    /// Whether the search the window last started has its outcome, though
+    /// the window may not have taken it yet; false when it holds no search.
+    bool searchDone() const { return w_.future && w_.future->done(); }
     /// The worker process's id, or -1 when none runs.
     int workerPid() const { return w_.pool->worker_pid(); }
     const SimpleDialog *help_dialog() const { return w_.help_dialog; }

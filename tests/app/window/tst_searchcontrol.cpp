@@ -8,29 +8,42 @@
 #include "engine/keypad.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <csignal>
 #include <thread>
 
 using keyloom::test::BoxRecorder;
+using keyloom::test::findMenu;
+using keyloom::test::findMenuEntry;
+using keyloom::test::isIdle;
 using keyloom::test::LogTail;
 using keyloom::test::OutcomeCounter;
-using keyloom::test::endlessWords;
-using keyloom::test::isIdle;
+using keyloom::test::WindowProbe;
 
 namespace {
 
 constexpr int kTimeout = 30000;
 
+QLineEdit *numberField(const MainWindow &w)
+{
+    return w.comboBox->lineEdit();
+}
+
+/// The lines the engine finds for `number` with the window's current options.
 QStringList engineLines(const MainWindow &w, const char *number)
 {
+    const WindowProbe probe(w);
     QStringList lines;
     for (const std::string &line :
-         keyloom::phone_mnemonics(*w.use_words, number, w.minLen, w.wordsOnly, w.add))
+         keyloom::phone_mnemonics(*probe.use_words(), number, probe.minLen(), probe.wordsOnly(), probe.add()))
         lines.append(QString::fromStdString(line));
     return lines;
 }
@@ -44,19 +57,66 @@ QStringList rows(const QListWidget *list)
 }
 
 
-/// Starts a search that runs for seconds, and waits until the worker reports
-/// placed words.
-void startEndlessSearch(MainWindow &w)
+/// Sets the options and the number of a search that runs until it is stopped.
+void prepareLongSearch(MainWindow &w)
 {
-    w.use_words = endlessWords();
-    w.minLen = 1;
+    w.checkBoxLargeDict->setChecked(true);
     w.checkBoxWordsOnly->setChecked(true);
-    w.lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+    numberField(w)->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+}
+
+bool isStopped(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the program name, which is in parentheses.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
+/// Holds the window's worker process stopped while it lives, so that the
+/// search puts no progress; the window itself runs on.
+class FrozenWorker
+{
+public:
+    explicit FrozenWorker(const MainWindow &w) : pid_(WindowProbe(w).workerPid())
+    {
+        QVERIFY(pid_ > 0);
+        QCOMPARE(::kill(pid_, SIGSTOP), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped(pid_), kTimeout);
+    }
+    ~FrozenWorker() { thaw(); }
+    void thaw()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = -1;
+    }
+    FrozenWorker(const FrozenWorker &) = delete;
+    FrozenWorker &operator=(const FrozenWorker &) = delete;
+
+private:
+    int pid_;
+};
+
+const QString kWorkingZero = QStringLiteral("Working - words found: 0");
+
+/// Starts the long search with its worker held stopped, so that the search
+/// stays in progress until `held` thaws it; once thawed, it ends at its first
+/// placed word if Stop was clicked. The long search on the fixture lists
+/// places all its words within milliseconds, too soon to be caught running.
+/// A first run of it to its end starts the worker and hands it the large list.
+void startHeldSearch(MainWindow &w, std::optional<FrozenWorker> &held)
+{
+    prepareLongSearch(w);
     QTest::mouseClick(w.goButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1
-                                 && w.listWidget->item(0)->text()
-                                        != QLatin1String("Working - words found: 0"),
-                             kTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+    QCOMPARE(rows(w.listWidget), QStringList{QStringLiteral("[nothing found]")});
+    held.emplace(w);
+    QTest::mouseClick(w.goButton, Qt::LeftButton);
+    QCOMPARE(rows(w.listWidget), QStringList{kWorkingZero});
 }
 
 } // namespace
@@ -65,7 +125,12 @@ class TestSearchControl : public QObject
 {
     Q_OBJECT
 
+    keyloom::test::FixtureWordLists lists;
+
 private slots:
+    // Each window starts as on a first start: no options, number or history
+    // left by an earlier one.
+    void init() { QSettings().clear(); }
 
     void constructionLeavesTheWindowIdle()
     {
@@ -75,16 +140,18 @@ private slots:
         QCOMPARE(w.addLettersSpinBox->maximum(), keyloom::MAXADD);
         // An empty number field lowers the minimum word length to the spin box's minimum.
         QCOMPARE(w.minWordLenSpinBox->value(), 2);
-        QCOMPARE(w.minLen, 2);
+        const WindowProbe probe(w);
+        QCOMPARE(probe.minLen(), 2);
         QVERIFY(isIdle(w));
         QCOMPARE(w.goButton->styleSheet(), QStringLiteral("QPushButton { color: forestgreen; }"));
         QCOMPARE(w.goButton->toolTip(), QStringLiteral("Click to find words in the phone number."));
-        QCOMPARE(w.progress_timer->interval(), 100);
-        QVERIFY(!w.copy_act->isEnabled());
+        QCOMPARE(probe.progressTimer()->interval(), 100);
+        QVERIFY(!findMenuEntry(w, QStringLiteral("&Edit"), QStringLiteral("&Copy"))->isEnabled());
         QCOMPARE(w.listWidget->count(), 0);
-        QVERIFY(w.use_words == w.small_words);
-        QVERIFY(w.small_words->size() > 100000);
-        QVERIFY(w.large_words->size() > w.small_words->size());
+        QVERIFY(probe.use_words() == probe.small_words());
+        // Both lists the word-list seam names are read: the fixture's.
+        QCOMPARE(probe.small_words()->size(), std::size_t(keyloom::test::SMALL_FIXTURE_WORDS.size()));
+        QVERIFY(probe.large_words()->size() > probe.small_words()->size());
     }
 
     void searchOutcomeIsShown_data()
@@ -110,7 +177,7 @@ private slots:
         const LogTail log;
         MainWindow w;
         const OutcomeCounter outcomes(w);
-        w.lineEdit->setText(field);
+        numberField(w)->setText(field);
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, kTimeout);
         QTRY_VERIFY(isIdle(w));
@@ -134,26 +201,30 @@ private slots:
     {
         BoxRecorder boxes;
         MainWindow w;
-        startEndlessSearch(w);
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
 
         for (QWidget *input : {static_cast<QWidget *>(w.addLettersSpinBox),
                                static_cast<QWidget *>(w.minWordLenSpinBox),
-                               static_cast<QWidget *>(w.lineEdit),
+                               static_cast<QWidget *>(numberField(w)),
                                static_cast<QWidget *>(w.checkBoxLargeDict)})
             QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
-        QVERIFY(!w.editMenu->isEnabled());
-        QVERIFY(!w.helpMenu->isEnabled());
-        QVERIFY(w.fileMenu->isEnabled());
+        QVERIFY(!findMenu(w, QStringLiteral("&Edit"))->isEnabled());
+        QVERIFY(!findMenu(w, QStringLiteral("&Help"))->isEnabled());
+        QVERIFY(findMenu(w, QStringLiteral("&File"))->isEnabled());
         QVERIFY(w.checkBoxWordsOnly->isEnabled());
         QCOMPARE(w.goButton->text(), QStringLiteral("Stop"));
         QVERIFY(w.goButton->isEnabled());
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        QVERIFY(w.progress_timer->isActive());
+        QVERIFY(WindowProbe(w).progressTimerActive());
 
         QTest::mouseClick(w.goButton, Qt::LeftButton);
+        held.reset();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
-        QVERIFY(w.editMenu->isEnabled());
+        QVERIFY(findMenu(w, QStringLiteral("&Edit"))->isEnabled());
         QVERIFY(w.checkBoxLargeDict->isEnabled());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
@@ -163,7 +234,10 @@ private slots:
         BoxRecorder boxes;
         const LogTail log;
         MainWindow w;
-        startEndlessSearch(w);
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
         const OutcomeCounter outcomes(w);
 
         QTest::mouseClick(w.goButton, Qt::LeftButton);
@@ -171,9 +245,10 @@ private slots:
         QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
         QCOMPARE(w.goButton->styleSheet(), QStringLiteral("QPushButton { color: coral; }"));
         QVERIFY(!w.goButton->isEnabled());
-        QVERIFY(!w.progress_timer->isActive());
-        QVERIFY(w.cancel_event->is_set());
+        QVERIFY(!WindowProbe(w).progressTimerActive());
+        QVERIFY(WindowProbe(w).cancelIsSet());
 
+        held.reset();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         // The counter's queued call may come after the window's own.
         QTRY_COMPARE(outcomes.errors, QStringList{QStringLiteral("subprocess canceled")});
@@ -188,10 +263,7 @@ private slots:
         BoxRecorder boxes;
         MainWindow w;
         const OutcomeCounter outcomes(w);
-        w.use_words = endlessWords();
-        w.minLen = 1;
-        w.checkBoxWordsOnly->setChecked(true);
-        w.lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+        prepareLongSearch(w);
 
         // The second click of a quick double click waits in the queue and
         // runs as Stop while the start lets pending events through.
@@ -199,7 +271,7 @@ private slots:
         w.goButton->click();
         QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
         QVERIFY(!w.goButton->isEnabled());
-        QVERIFY(!w.progress_timer->isActive());
+        QVERIFY(!WindowProbe(w).progressTimerActive());
         QCOMPARE(w.listWidget->count(), 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
@@ -214,14 +286,14 @@ private slots:
     {
         BoxRecorder boxes;
         MainWindow w;
-        w.lineEdit->setText(QStringLiteral("2280"));
+        numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QCOMPARE(w.goButton->text(), QStringLiteral("Stop"));
         // Let the worker finish without letting the window take the outcome.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!w.future->done() && std::chrono::steady_clock::now() < deadline)
+        while (!WindowProbe(w).searchDone() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
-        QVERIFY(w.future->done());
+        QVERIFY(WindowProbe(w).searchDone());
 
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QCOMPARE(w.goButton->text(), QStringLiteral("Stopping..."));
@@ -232,31 +304,49 @@ private slots:
 
     void staleProgressIsNeverShown()
     {
+        BoxRecorder boxes;
         MainWindow w;
-        for (std::uint64_t v = 999990; v <= 999999; ++v)
-            w.progress_queue->put(v);
-        w.lineEdit->setText(QStringLiteral("2280"));
+        // The stopped search puts its count of placed words after the
+        // window's last look at the counts.
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(w.goButton, Qt::LeftButton);
-        QCOMPARE(rows(w.listWidget), QStringList{QStringLiteral("Working - words found: 0")});
-        w.consume_progress();
-        QVERIFY(!w.listWidget->item(0)->text().contains(QStringLiteral("999,99")));
+        held.reset();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+
+        w.checkBoxLargeDict->setChecked(false);
+        w.checkBoxWordsOnly->setChecked(false);
+        numberField(w)->setText(QStringLiteral("2280"));
+        // The next search puts nothing while its worker is held, so what
+        // the progress row shows could only be left over.
+        held.emplace(w);
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QCOMPARE(rows(w.listWidget), QStringList{kWorkingZero});
+        QSignalSpy ticks(WindowProbe(w).progressTimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, kTimeout);
+        QCOMPARE(rows(w.listWidget), QStringList{kWorkingZero});
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
+        QVERIFY(boxes.texts.isEmpty());
     }
 
-    void progressRowShowsTheLatestCountWithSeparators()
+    void progressRowKeepsItsCountWhileNothingNewCame()
     {
         MainWindow w;
-        w.progress_item = new QListWidgetItem(QStringLiteral("Working - words found: 0"));
-        w.listWidget->addItem(w.progress_item);
-
-        w.consume_progress();
-        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 0"));
-        w.progress_queue->put(999);
-        w.progress_queue->put(1000);
-        w.consume_progress();
-        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 1,000"));
-        w.consume_progress();
-        QCOMPARE(w.progress_item->text(), QStringLiteral("Working - words found: 1,000"));
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
+        QSignalSpy ticks(WindowProbe(w).progressTimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, kTimeout);
+        QCOMPARE(rows(w.listWidget), QStringList{kWorkingZero});
+        QVERIFY(WindowProbe(w).progressTimerActive());
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
     }
 
     void historyKeepsTheNewestNumbers()
@@ -266,8 +356,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int total = w.comboBox->maxCount() + 3;
         for (int i = 0; i < total; ++i) {
-            w.lineEdit->setText(QStringLiteral("22%1").arg(i, 2, 10, QLatin1Char('0')));
-            QTest::keyClick(w.lineEdit, Qt::Key_Return);
+            numberField(w)->setText(QStringLiteral("22%1").arg(i, 2, 10, QLatin1Char('0')));
+            QTest::keyClick(numberField(w), Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         }
         QCOMPARE(w.comboBox->count(), w.comboBox->maxCount());
@@ -305,20 +395,20 @@ private slots:
             history.append(QStringLiteral("22800%1").arg(i, 2, 10, QLatin1Char('0')));
         w.comboBox->addItems(history);
         for (int i = 0; i < downs; ++i)
-            QTest::keyClick(w.lineEdit, Qt::Key_Down);
-        QCOMPARE(w.lineEdit->text(), history.at(downs));
-        QTest::keyClick(w.lineEdit, Qt::Key_End);
-        QTest::keyClick(w.lineEdit, Qt::Key_Backspace);
-        QTest::keyClick(w.lineEdit, Qt::Key_Backspace);
-        QTest::keyClicks(w.lineEdit, lastDigits);
+            QTest::keyClick(numberField(w), Qt::Key_Down);
+        QCOMPARE(numberField(w)->text(), history.at(downs));
+        QTest::keyClick(numberField(w), Qt::Key_End);
+        QTest::keyClick(numberField(w), Qt::Key_Backspace);
+        QTest::keyClick(numberField(w), Qt::Key_Backspace);
+        QTest::keyClicks(numberField(w), lastDigits);
         const QString typed = history.at(downs).chopped(2) + lastDigits;
 
-        QTest::keyClick(w.lineEdit, Qt::Key_Return);
+        QTest::keyClick(numberField(w), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         const QStringList expected = engineLines(w, typed.toLatin1().constData());
         QVERIFY(!expected.isEmpty());
         QCOMPARE(rows(w.listWidget), expected);
-        QCOMPARE(w.lineEdit->text(), typed);
+        QCOMPARE(numberField(w)->text(), typed);
 
         QStringList items;
         for (int i = 0; i < w.comboBox->count(); ++i)
@@ -334,7 +424,7 @@ private slots:
     void goButtonLeavesTheHistoryAlone()
     {
         MainWindow w;
-        w.lineEdit->setText(QStringLiteral("2280"));
+        numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(w.comboBox->count(), 0);
@@ -343,17 +433,21 @@ private slots:
     void wordsOnlyChangesDuringASearchWaitForTheNext()
     {
         MainWindow w;
-        startEndlessSearch(w);
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(w.checkBoxWordsOnly, Qt::LeftButton);
-        QVERIFY(!w.wordsOnly);
+        QVERIFY(!WindowProbe(w).wordsOnly());
         QCOMPARE(w.listWidget->count(), 1);
         QVERIFY(w.listWidget->item(0)->text().startsWith(QStringLiteral("Working - words found: ")));
-        QVERIFY(w.progress_timer->isActive());
+        QVERIFY(WindowProbe(w).progressTimerActive());
         QTest::mouseClick(w.goButton, Qt::LeftButton);
+        held.reset();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
 
-        w.use_words = w.small_words;
-        w.lineEdit->setText(QStringLiteral("2280"));
+        w.checkBoxLargeDict->setChecked(false);
+        numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
@@ -364,8 +458,11 @@ private slots:
     {
         BoxRecorder boxes;
         MainWindow w;
-        startEndlessSearch(w);
-        const int pid = w.pool->worker_pid();
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
+        const int pid = WindowProbe(w).workerPid();
         QVERIFY(pid > 0);
         QVERIFY(pid != QCoreApplication::applicationPid());
         QCOMPARE(::kill(pid, SIGKILL), 0);
@@ -377,8 +474,8 @@ private slots:
         QCOMPARE(w.listWidget->count(), 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
-        w.use_words = w.small_words;
-        w.lineEdit->setText(QStringLiteral("2280"));
+        w.checkBoxLargeDict->setChecked(false);
+        numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
@@ -390,14 +487,17 @@ private slots:
         BoxRecorder boxes;
         MainWindow w;
         w.show();
-        startEndlessSearch(w);
-        const int pid = w.pool->worker_pid();
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
+        const int pid = WindowProbe(w).workerPid();
         const OutcomeCounter outcomes(w);
 
         w.quit_app();
         QVERIFY(!w.isVisible());
-        QVERIFY(w._closing);
-        QVERIFY(w.cancel_event->is_set());
+        QVERIFY(WindowProbe(w).closing());
+        QVERIFY(WindowProbe(w).cancelIsSet());
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
         QTest::qWait(200);
         QCOMPARE(outcomes.count(), 0);
@@ -410,13 +510,16 @@ private slots:
         BoxRecorder boxes;
         MainWindow w;
         w.show();
-        startEndlessSearch(w);
-        const int pid = w.pool->worker_pid();
+        std::optional<FrozenWorker> held;
+        startHeldSearch(w, held);
+        if (QTest::currentTestFailed())
+            return;
+        const int pid = WindowProbe(w).workerPid();
         const OutcomeCounter outcomes(w);
 
         QVERIFY(w.close());
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) == -1 && errno == ESRCH, kTimeout);
-        QVERIFY(w.future->wait_for(std::chrono::seconds(30)));
+        QTRY_VERIFY_WITH_TIMEOUT(WindowProbe(w).searchDone(), kTimeout);
         QCoreApplication::processEvents();
         QCOMPARE(outcomes.count(), 0);
         QVERIFY(boxes.texts.isEmpty());
@@ -425,26 +528,20 @@ private slots:
 
     void wrongButtonStatesEndTheProgram_data()
     {
-        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("message");
-        QTest::newRow("setButton") << "setButton"
-                                   << "setButton called with \"Run\" instead of \"Go\", \"Stop\" or \"Stopping\"";
-        QTest::newRow("go label") << "label" << "goButton text \"Run\" is neither Go nor Stop.";
+        QTest::newRow("go label") << "Run" << "goButton text \"Run\" is neither Go nor Stop.";
     }
 
     void wrongButtonStatesEndTheProgram()
     {
-        QFETCH(QString, call);
+        QFETCH(QString, label);
         QFETCH(QString, message);
         BoxRecorder boxes;
         const LogTail log;
         MainWindow w;
-        if (call == QLatin1String("setButton")) {
-            w.setButton(QStringLiteral("Run"));
-        } else {
-            w.goButton->setText(QStringLiteral("Run"));
-            w.on_goClicked();
-        }
+        w.goButton->setText(label);
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>") + message
                                           + QStringLiteral("<br><br>Click Ok to close Keyloom.")});
         QCOMPARE(boxes.exitStatuses, QList<int>{1});

@@ -14,17 +14,26 @@
 #include <sys/stat.h>
 
 using keyloom::test::BoxRecorder;
+using keyloom::test::findEntry;
+using keyloom::test::findMenuEntry;
 using keyloom::test::LogTail;
+using keyloom::test::OutcomeCounter;
+using keyloom::test::WindowProbe;
 
 namespace {
 
 const QString kUntouched = QStringLiteral("clipboard before");
+constexpr int kTimeout = 30000;
+
+QAction *editEntry(const MainWindow &w, const QString &text)
+{
+    return findMenuEntry(w, QStringLiteral("&Edit"), text);
+}
 
 void fillList(MainWindow &w)
 {
     w.listWidget->addItems({QStringLiteral("ACT-0"), QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
 }
-
 
 } // namespace
 
@@ -33,17 +42,24 @@ class TestWindowClipboard : public QObject
     Q_OBJECT
 
 private:
+    keyloom::test::FixtureWordLists lists;
     std::unique_ptr<MainWindow> w;
+    QLineEdit *field = nullptr;
 
 private slots:
     void init()
     {
         w = std::make_unique<MainWindow>();
+        field = w->comboBox->lineEdit();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QApplication::clipboard()->setText(kUntouched);
     }
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        field = nullptr;
+        w.reset();
+    }
 
     void copyTakesRowsOrTheFieldSelection_data()
     {
@@ -65,22 +81,24 @@ private slots:
         QFETCH(QString, expected);
 
         fillList(*w);
-        w->lineEdit->setText(QStringLiteral("2280"));
+        field->setText(QStringLiteral("2280"));
         if (focus == QLatin1String("list")) {
             for (int row : selectedRows)
                 w->listWidget->item(row)->setSelected(true);
             w->listWidget->setFocus();
-            w->lineEdit->setSelection(0, 3);
+            field->setSelection(0, 3);
         } else {
-            w->lineEdit->setFocus();
+            field->setFocus();
             if (!selectedRows.isEmpty())
-                w->lineEdit->setSelection(0, 3);
+                field->setSelection(0, 3);
             else
-                w->lineEdit->deselect();
+                field->deselect();
         }
-        QTRY_VERIFY(focus == QLatin1String("list") ? w->listWidget->hasFocus() : w->lineEdit->hasFocus());
-        w->copy_act->setEnabled(true);
-        w->copy_act->trigger();
+        QTRY_VERIFY(focus == QLatin1String("list") ? w->listWidget->hasFocus() : field->hasFocus());
+        // Also without a selection, where the user finds it disabled.
+        QAction *copy = editEntry(*w, QStringLiteral("&Copy"));
+        copy->setEnabled(true);
+        copy->trigger();
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
 
@@ -95,64 +113,67 @@ private slots:
 
     void copyActionsFollowTheSelection()
     {
+        const QAction *copy = editEntry(*w, QStringLiteral("&Copy"));
+        const QAction *contextCopy = findEntry(w->listWidget, QStringLiteral("Copy"));
         fillList(*w);
-        QVERIFY(!w->copy_act->isEnabled());
+        QVERIFY(!copy->isEnabled());
         w->listWidget->item(0)->setSelected(true);
-        QVERIFY(w->copy_act->isEnabled());
-        QVERIFY(w->context_copy_act->isEnabled());
+        QVERIFY(copy->isEnabled());
+        QVERIFY(contextCopy->isEnabled());
         w->listWidget->clearSelection();
-        QVERIFY(!w->copy_act->isEnabled());
-        QVERIFY(!w->context_copy_act->isEnabled());
+        QVERIFY(!copy->isEnabled());
+        QVERIFY(!contextCopy->isEnabled());
 
-        w->lineEdit->setText(QStringLiteral("2280"));
-        w->lineEdit->selectAll();
-        QVERIFY(w->copy_act->isEnabled());
-        w->lineEdit->deselect();
-        QVERIFY(!w->copy_act->isEnabled());
+        field->setText(QStringLiteral("2280"));
+        field->selectAll();
+        QVERIFY(copy->isEnabled());
+        field->deselect();
+        QVERIFY(!copy->isEnabled());
     }
 
     void pasteActionFollowsTheClipboard()
     {
+        const QAction *paste = editEntry(*w, QStringLiteral("Paste"));
         QApplication::clipboard()->clear();
-        QVERIFY(!w->paste_lineEdit_act->isEnabled());
+        QVERIFY(!paste->isEnabled());
         QApplication::clipboard()->setText(QStringLiteral("555"));
-        QVERIFY(w->paste_lineEdit_act->isEnabled());
+        QVERIFY(paste->isEnabled());
         QApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-        QVERIFY(!w->paste_lineEdit_act->isEnabled());
+        QVERIFY(!paste->isEnabled());
     }
 
     void editPasteFillsTheFieldWhileTheListHasFocus()
     {
         fillList(*w);
-        w->lineEdit->setText(QStringLiteral("12"));
+        field->setText(QStringLiteral("12"));
         w->listWidget->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("(34) 5x"));
-        w->paste_lineEdit_act->trigger();
-        QCOMPARE(w->lineEdit->text(), QStringLiteral("12(34)5"));
+        editEntry(*w, QStringLiteral("Paste"))->trigger();
+        QCOMPARE(field->text(), QStringLiteral("12(34)5"));
     }
 
     void selectAllFollowsTheFocus()
     {
         fillList(*w);
-        w->lineEdit->setText(QStringLiteral("2280"));
+        field->setText(QStringLiteral("2280"));
         w->listWidget->setFocus();
         QTRY_VERIFY(w->listWidget->hasFocus());
-        w->selectAll_act->trigger();
+        editEntry(*w, QStringLiteral("Select &All"))->trigger();
         QCOMPARE(w->listWidget->selectedItems().size(), 3);
-        QVERIFY(w->copy_act->isEnabled());
+        QVERIFY(editEntry(*w, QStringLiteral("&Copy"))->isEnabled());
 
         w->listWidget->clearSelection();
-        w->lineEdit->setFocus();
-        QTRY_VERIFY(w->lineEdit->hasFocus());
-        w->selectAll_act->trigger();
-        QCOMPARE(w->lineEdit->selectedText(), QStringLiteral("2280"));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        editEntry(*w, QStringLiteral("Select &All"))->trigger();
+        QCOMPARE(field->selectedText(), QStringLiteral("2280"));
         QCOMPARE(w->listWidget->selectedItems().size(), 0);
     }
 
     void clearHistoryEmptiesTheComboBox()
     {
         w->comboBox->addItems({QStringLiteral("2280"), QStringLiteral("1234")});
-        w->clear_history_act->trigger();
+        editEntry(*w, QStringLiteral("Clear History"))->trigger();
         QCOMPARE(w->comboBox->count(), 0);
     }
 
@@ -161,7 +182,10 @@ private slots:
         BoxRecorder boxes;
         const LogTail log;
         const QString missing = QDir::temp().filePath(QStringLiteral("no-such-folder/list.txt.xz"));
-        const auto words = w->read_words(missing);
+        keyloom::seams::setWindowWordLists(keyloom::seams::WindowWordLists{missing, lists.largePath()});
+        const MainWindow unread;
+        keyloom::seams::setWindowWordLists(keyloom::seams::WindowWordLists{lists.smallPath(), lists.largePath()});
+        const keyloom::WordSet *words = WindowProbe(unread).small_words();
         QVERIFY(words && words->empty());
         QCOMPARE(boxes.texts.size(), 1);
         const QString message = QStringLiteral("Cannot open or cannot read word list file<br>\"") + missing
@@ -176,9 +200,14 @@ private slots:
     {
         BoxRecorder boxes;
         const LogTail log;
-        w->show_error(QStringLiteral("Cannot read X<br>twice"));
+        // Go with an empty number: the engine's error goes to the reporter.
+        const OutcomeCounter outcomes(*w);
+        field->clear();
+        QTest::mouseClick(w->goButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, kTimeout);
+        QTRY_COMPARE(boxes.texts.size(), 1);
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("Keyloom Error")});
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>Cannot read X<br>twice")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>PhoneNumber must contain 2-10 digits")});
         QVERIFY(boxes.exitStatuses.isEmpty());
 
         const QString dashes(79, QLatin1Char('-'));
@@ -187,13 +216,15 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ERROR $"))
                     .match(lines[0]).hasMatch());
         QCOMPARE(lines[1], dashes);
-        QCOMPARE(lines[2], QStringLiteral("Keyloom: Cannot read X<br>twice"));
+        QCOMPARE(lines[2], QStringLiteral("Keyloom: PhoneNumber must contain 2-10 digits"));
         QCOMPARE(lines[3], dashes);
         QCOMPARE(lines[4], QString());
 
-        w->show_error(QStringLiteral("fatal"), true);
-        QCOMPARE(boxes.texts.last(),
-                 QStringLiteral("<b>Error:</b><br>fatal<br><br>Click Ok to close Keyloom."));
+        // A Go button that reads neither Go nor Stop ends the program.
+        w->goButton->setText(QStringLiteral("Run"));
+        QTest::mouseClick(w->goButton, Qt::LeftButton);
+        QCOMPARE(boxes.texts.last(), QStringLiteral("<b>Error:</b><br>goButton text \"Run\" is neither Go nor "
+                                                    "Stop.<br><br>Click Ok to close Keyloom."));
         QCOMPARE(boxes.exitStatuses, QList<int>{1});
     }
 

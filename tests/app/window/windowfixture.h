@@ -1,12 +1,11 @@
 #pragma once
 
 // Helpers for driving the real main window in tests: a recorder for error
-// boxes and program exits, and word sets that make searches long.
+// boxes and program exits, the log's new lines, the window's outcomes.
 
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
-#include "engine/wordset.h"
 #include "fixturewordlists.h"
 #include "windowprobe.h"
 
@@ -15,9 +14,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QtTest/QtTest>
-
-#include <memory>
-#include <string>
 
 namespace keyloom::test {
 
@@ -46,27 +42,6 @@ public:
     QStringList texts;
     QList<int> exitStatuses;
 };
-
-/// Every word of 1 to `maxLen` letters from `letters`. With Words Only on
-/// and the number 7777777779, whose last digit no word covers, the
-/// search places tens of millions of words yet completes no line: it runs
-/// for seconds without piling up results, long enough to be stopped.
-inline std::shared_ptr<const WordSet> endlessWords(const std::string &letters = "PQRS", int maxLen = 8)
-{
-    WordSetBuilder builder;
-    std::string word;
-    const auto grow = [&](const auto &self, int left) -> void {
-        for (char c : letters) {
-            word.push_back(c);
-            builder.add(word);
-            if (left > 1)
-                self(self, left - 1);
-            word.pop_back();
-        }
-    };
-    grow(grow, maxLen);
-    return std::make_shared<const WordSet>(builder.build());
-}
 
 /// What the program's log gained since the object was made. The logger keeps
 /// its file open, so tests read on from where it stood instead of removing it.
