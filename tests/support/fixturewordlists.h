@@ -27,7 +27,7 @@ inline const char *const LONG_SEARCH_NUMBER = "6666666665";
 
 /// While it lives, every window built reads two fixture lists: the small one
 /// holds SMALL_FIXTURE_WORDS, the large one those and every word of up to
-/// eight of the letters M, N and O that the word filter takes (5,622).
+/// eight of the letters M, N and O that the word filter takes (some 5,600).
 class FixtureWordLists
 {
 public:
