@@ -237,8 +237,12 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(logfile).constData(), 0600), 0);
 
         BoxRecorder boxes;
+        const OutcomeCounter outcomes(*w);
         keyloom::test::StderrCapture capture;
-        w->show_error(QStringLiteral("Cannot read X"));
+        field->clear();
+        QTest::mouseClick(w->goButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, kTimeout);
+        QTRY_COMPARE(boxes.texts.size(), 1);
         const QByteArray diagnostics = capture.text();
         const bool removed = QFile::remove(logfile);
         const bool restored = !hadLog || QFile::rename(aside, logfile);
@@ -246,7 +250,7 @@ private slots:
         QVERIFY(removed);
         QVERIFY(restored);
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("Keyloom Error")});
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>Cannot read X")});
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>Error:</b><br>PhoneNumber must contain 2-10 digits")});
         QCOMPARE(diagnostics, QByteArray("Keyloom: log entry lost, cannot write \"") + QFile::encodeName(logfile)
                                   + QByteArray("\": Not a regular file\n"));
     }
