@@ -20,7 +20,7 @@
 // number history in clipboard.cpp. Under prefs/: the actions and menus
 // (menus.cpp), the settings store (settings.cpp), the light and dark style
 // sheets (appearance.cpp), the font dialog (fontchoice.cpp), the help
-// dialog, About box and window placement (helpdialogs.cpp) and the
+// dialog, About box, first start and window placement (helpdialogs.cpp) and the
 // uninstall (uninstall.cpp).
 
 #include "app/worker/sharedcancelflag.h"
@@ -56,6 +56,8 @@ class WindowProbe;
 class MainWindow : public QMainWindow, public Ui_MainWindow
 {
     Q_OBJECT
+    /// Tests drive the window through its widgets, menus and seams; the probe
+    /// only reads the state below.
     friend class keyloom::test::WindowProbe;
 
 public:
