@@ -1,7 +1,9 @@
 // The font dialog with its live preview, and the font style sheet it sets
 // on every window.
 
+#include "fixturewordlists.h"
 #include "testmain.h"
+#include "windowprobe.h"
 
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
@@ -17,6 +19,8 @@
 #include <QSettings>
 
 #include <memory>
+
+using keyloom::test::WindowProbe;
 
 namespace {
 
@@ -99,8 +103,20 @@ class TestFontChoice : public QObject
     Q_OBJECT
 
 private:
+    keyloom::test::FixtureWordLists lists;
     std::unique_ptr<MainWindow> w;
     const QFont startFont = makeFont(QStringLiteral("DejaVu Serif"), 15);
+
+    /// Opens the font dialog from the Edit menu; null if it did not open.
+    QFontDialog *openFontDialog() const
+    {
+        QAction *entry =
+            keyloom::test::findMenuEntry(*w, QStringLiteral("&Edit"), QStringLiteral("Change Fon&t..."));
+        if (!entry)
+            return nullptr;
+        entry->trigger();
+        return WindowProbe(*w).fdialog();
+    }
 
 private slots:
     void initTestCase()
@@ -162,8 +178,13 @@ private slots:
         if (QByteArray(QTest::currentTestFunction()) == "qfontToCss")
             return;
         keyloom::seams::setColorScheme(keyloom::seams::ColorScheme::Light);
+        {
+            QSettings store;
+            store.clear();
+            store.setValue(QStringLiteral("General/fontString"), startFont.toString());
+        }
         w = std::make_unique<MainWindow>();
-        w->font = startFont;
+        QCOMPARE(WindowProbe(*w).font(), startFont);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -177,8 +198,7 @@ private slots:
 
     void changeAppFontOpensAWindowModalDialog()
     {
-        w->change_app_font();
-        QFontDialog *dialog = w->fdialog;
+        QFontDialog *dialog = openFontDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
@@ -195,20 +215,21 @@ private slots:
     {
         const QString appSheet = qApp->styleSheet();
         QCOMPARE(appSheet, QString::fromLatin1(LIGHT_STYLESHEET));
-        w->change_app_font();
-        const QFont shown = pick(w->fdialog, makeFont(QStringLiteral("DejaVu Sans Mono"), 19, true));
+        QFontDialog *dialog = openFontDialog();
+        QVERIFY(dialog);
+        const QFont shown = pick(dialog, makeFont(QStringLiteral("DejaVu Sans Mono"), 19, true));
         QCOMPARE(shown.pointSize(), 19);
 
         const QString css = MainWindow::qfont_to_css(shown);
         QCOMPARE(w->styleSheet(), css);
-        QCOMPARE(w->help_dialog->styleSheet(), css);
-        QCOMPARE(w->fdialog->styleSheet(), css);
+        QCOMPARE(WindowProbe(*w).help_dialog()->styleSheet(), css);
+        QCOMPARE(dialog->styleSheet(), css);
         QCOMPARE(windowsWithout(css), QStringList());
         w->listWidget->ensurePolished();
         QCOMPARE(w->listWidget->font().pointSize(), 19);
         QCOMPARE(qApp->styleSheet(), appSheet);
-        QCOMPARE(w->font, startFont);
-        w->fdialog->reject();
+        QCOMPARE(WindowProbe(*w).font(), startFont);
+        dialog->reject();
     }
 
     void rejectingRestoresTheHeldFont_data()
@@ -223,8 +244,8 @@ private slots:
         QFETCH(bool, byClosing);
 
         const QString appSheet = qApp->styleSheet();
-        w->change_app_font();
-        QPointer<QFontDialog> dialog = w->fdialog;
+        QPointer<QFontDialog> dialog = openFontDialog();
+        QVERIFY(dialog);
         pick(dialog, makeFont(QStringLiteral("DejaVu Sans Mono"), 19, true));
         pick(dialog, makeFont(QStringLiteral("DejaVu Sans"), 8, false, true));
         if (byClosing)
@@ -232,11 +253,11 @@ private slots:
         else
             dialog->reject();
 
-        QCOMPARE(w->font, startFont);
+        QCOMPARE(WindowProbe(*w).font(), startFont);
         QCOMPARE(windowsWithout(MainWindow::qfont_to_css(startFont)), QStringList());
         QCOMPARE(qApp->styleSheet(), appSheet);
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(w->fdialog, nullptr);
+        QCOMPARE(WindowProbe(*w).fdialog(), nullptr);
     }
 
     void acceptingKeepsTheSelectedFont()
@@ -245,55 +266,54 @@ private slots:
         const QFont appFont = QApplication::font();
         const QByteArray store = storeContents();
 
-        w->change_app_font();
-        QPointer<QFontDialog> dialog = w->fdialog;
+        QPointer<QFontDialog> dialog = openFontDialog();
+        QVERIFY(dialog);
         pick(dialog, makeFont(QStringLiteral("DejaVu Sans Mono"), 19, true));
         const QFont chosen = dialog->currentFont();
         QCOMPARE(chosen.pointSize(), 19);
         dialog->accept();
 
-        QCOMPARE(w->font, chosen);
+        QCOMPARE(WindowProbe(*w).font(), chosen);
         QCOMPARE(windowsWithout(MainWindow::qfont_to_css(chosen)), QStringList());
         QCOMPARE(qApp->styleSheet(), appSheet);
         QCOMPARE(QApplication::font(), appFont);
         QCOMPARE(storeContents(), store);
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(w->fdialog, nullptr);
+        QCOMPARE(WindowProbe(*w).fdialog(), nullptr);
 
-        w->change_app_font();
-        QVERIFY(w->fdialog);
-        QCOMPARE(w->fdialog->currentFont().family(), chosen.family());
-        QCOMPARE(w->fdialog->currentFont().pointSize(), 19);
-        QCOMPARE(w->fdialog->currentFont().bold(), true);
-        w->fdialog->reject();
-        QCOMPARE(w->font, chosen);
+        QFontDialog *again = openFontDialog();
+        QVERIFY(again);
+        QCOMPARE(again->currentFont().family(), chosen.family());
+        QCOMPARE(again->currentFont().pointSize(), 19);
+        QCOMPARE(again->currentFont().bold(), true);
+        again->reject();
+        QCOMPARE(WindowProbe(*w).font(), chosen);
     }
 
     void aNewDialogKeepsItsPlaceWhileTheOldOneIsDeleted()
     {
-        w->change_app_font();
-        QPointer<QFontDialog> first = w->fdialog;
+        QPointer<QFontDialog> first = openFontDialog();
+        QVERIFY(first);
         first->reject();
         // Opened again before the finished dialog's deferred deletion ran.
-        w->change_app_font();
-        QPointer<QFontDialog> second = w->fdialog;
+        QPointer<QFontDialog> second = openFontDialog();
         QVERIFY(second && second != first);
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(w->fdialog, second.data());
+        QCOMPARE(WindowProbe(*w).fdialog(), second.data());
 
         pick(second, makeFont(QStringLiteral("DejaVu Sans"), 21));
         second->accept();
-        QCOMPARE(w->font.pointSize(), 21);
+        QCOMPARE(WindowProbe(*w).font().pointSize(), 21);
         QTRY_VERIFY(second.isNull());
-        QCOMPARE(w->fdialog, nullptr);
+        QCOMPARE(WindowProbe(*w).fdialog(), nullptr);
     }
 
     void theWindowCanGoWhileItsDialogIsOpen()
     {
         // The dialog dies among the window's children; the sanitizer builds
         // catch any touch of the half-destroyed window.
-        w->change_app_font();
-        QPointer<QFontDialog> dialog = w->fdialog;
+        QPointer<QFontDialog> dialog = openFontDialog();
+        QVERIFY(dialog);
         QVERIFY(dialog && dialog->isVisible());
         w.reset();
         QVERIFY(dialog.isNull());

@@ -2,23 +2,32 @@
 // what each entry reads and which handler each entry, shortcut and context
 // action reaches.
 
+#include "fixturewordlists.h"
 #include "testmain.h"
-#include "windowfixture.h"
+#include "windowprobe.h"
 
 #include "app/base/identity.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
 #include "app/prefs/simpledialog.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
 
-using keyloom::test::BoxRecorder;
+using keyloom::test::findEntry;
+using keyloom::test::findMenu;
+using keyloom::test::findMenuEntry;
+using keyloom::test::WindowProbe;
 
 namespace {
 
@@ -30,6 +39,32 @@ QStringList entryTexts(const QWidget *widget)
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
 }
+
+/// Answers every critical box at once and remembers its title and text;
+/// records exit requests instead of ending the test program.
+class BoxRecorder
+{
+public:
+    BoxRecorder()
+    {
+        keyloom::seams::setCriticalBox([this](QWidget *, const QString &title, const QString &text) {
+            titles.append(title);
+            texts.append(text);
+        });
+        keyloom::seams::setProgramExit([this](int status) { exitStatuses.append(status); });
+    }
+    ~BoxRecorder()
+    {
+        keyloom::seams::setCriticalBox({});
+        keyloom::seams::setProgramExit({});
+    }
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    QStringList titles;
+    QStringList texts;
+    QList<int> exitStatuses;
+};
 
 /// Records the questions the window asks and gives a fixed answer.
 class QuestionRecorder
@@ -77,6 +112,17 @@ void closeNextModalBox(QString *title)
     });
 }
 
+/// Clicks the button `which` of the dialog's button box, as a user would.
+void clickButton(const QDialog *dialog, QDialogButtonBox::StandardButton which)
+{
+    QVERIFY(dialog);
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(box);
+    QPushButton *button = box->button(which);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 } // namespace
 
 class TestMenus : public QObject
@@ -84,25 +130,8 @@ class TestMenus : public QObject
     Q_OBJECT
 
 private:
+    keyloom::test::FixtureWordLists lists;
     std::unique_ptr<MainWindow> w;
-
-    QAction *action(const QString &field) const
-    {
-        const QHash<QString, QAction *> actions{
-            {QStringLiteral("exit_act"), w->exit_act},
-            {QStringLiteral("copy_act"), w->copy_act},
-            {QStringLiteral("paste_lineEdit_act"), w->paste_lineEdit_act},
-            {QStringLiteral("selectAll_act"), w->selectAll_act},
-            {QStringLiteral("clear_history_act"), w->clear_history_act},
-            {QStringLiteral("font_act"), w->font_act},
-            {QStringLiteral("help_act"), w->help_act},
-            {QStringLiteral("about_act"), w->about_act},
-            {QStringLiteral("about_qt_act"), w->about_qt_act},
-            {QStringLiteral("default_settings_act"), w->default_settings_act},
-            {QStringLiteral("uninstall_qt_act"), w->uninstall_qt_act},
-        };
-        return actions.value(field);
-    }
 
 private slots:
     void initTestCase()
@@ -123,67 +152,71 @@ private slots:
     {
         const QList<QAction *> bar = w->menuBar()->actions();
         QCOMPARE(bar.size(), 3);
-        QCOMPARE(bar.at(0)->menu(), w->fileMenu);
-        QCOMPARE(bar.at(1)->menu(), w->editMenu);
-        QCOMPARE(bar.at(2)->menu(), w->helpMenu);
-        QCOMPARE(w->fileMenu->title(), QStringLiteral("&File"));
-        QCOMPARE(w->editMenu->title(), QStringLiteral("&Edit"));
-        QCOMPARE(w->helpMenu->title(), QStringLiteral("&Help"));
+        for (const QAction *title : bar)
+            QVERIFY(title->menu());
+        QCOMPARE(bar.at(0)->menu(), findMenu(*w, QStringLiteral("&File")));
+        QCOMPARE(bar.at(1)->menu(), findMenu(*w, QStringLiteral("&Edit")));
+        QCOMPARE(bar.at(2)->menu(), findMenu(*w, QStringLiteral("&Help")));
+        QCOMPARE(bar.at(0)->menu()->title(), QStringLiteral("&File"));
+        QCOMPARE(bar.at(1)->menu()->title(), QStringLiteral("&Edit"));
+        QCOMPARE(bar.at(2)->menu()->title(), QStringLiteral("&Help"));
 
-        QCOMPARE(entryTexts(w->fileMenu), QStringList{QStringLiteral("&Quit")});
-        QCOMPARE(entryTexts(w->editMenu),
+        QCOMPARE(entryTexts(bar.at(0)->menu()), QStringList{QStringLiteral("&Quit")});
+        QCOMPARE(entryTexts(bar.at(1)->menu()),
                  (QStringList{"Select &All", "&Copy", "Paste", "Change Fon&t...", "|", "Clear History"}));
-        QCOMPARE(entryTexts(w->helpMenu),
+        QCOMPARE(entryTexts(bar.at(2)->menu()),
                  (QStringList{"&Help", "&About Keyloom", "About &Qt",
                               "Set Keyloom settings to factory defaults. . .", "Uninstall Keyloom. . ."}));
 
         QCOMPARE(entryTexts(w->listWidget), (QStringList{"Select All", "Copy"}));
         QCOMPARE(w->listWidget->contextMenuPolicy(), Qt::ActionsContextMenu);
-        QVERIFY(w->lineEdit->actions().contains(w->context_paste_act));
+        QVERIFY(findEntry(w->comboBox->lineEdit(), QStringLiteral("Paste")));
     }
 
     void actionsCarryTheirTexts_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<QString>("statusTip");
         QTest::addColumn<QString>("toolTip");
 
         // An action without a tool tip of its own shows its text without
         // the mnemonic marker.
-        QTest::newRow("quit") << "exit_act" << QKeySequence(Qt::Key_Exit)
+        QTest::newRow("quit") << "&File" << "&Quit" << QKeySequence(Qt::Key_Exit)
                               << "Close the Keyloom application" << "Quit";
-        QTest::newRow("copy") << "copy_act" << QKeySequence(QStringLiteral("Ctrl+C"))
+        QTest::newRow("copy") << "&Edit" << "&Copy" << QKeySequence(QStringLiteral("Ctrl+C"))
                               << "Copy the selected items in the list to the clipboard"
                               << "Copy the selected items in\nthe list to the clipboard";
-        QTest::newRow("paste") << "paste_lineEdit_act" << QKeySequence(QStringLiteral("Ctrl+V"))
+        QTest::newRow("paste") << "&Edit" << "Paste" << QKeySequence(QStringLiteral("Ctrl+V"))
                                << "Paste the clipboard contents" << "Paste the clipboard contents";
-        QTest::newRow("select all") << "selectAll_act" << QKeySequence(QStringLiteral("Ctrl+A"))
+        QTest::newRow("select all") << "&Edit" << "Select &All" << QKeySequence(QStringLiteral("Ctrl+A"))
                                     << "Selects all items in the list" << "Selects all items in the list";
-        QTest::newRow("clear history") << "clear_history_act" << QKeySequence()
+        QTest::newRow("clear history") << "&Edit" << "Clear History" << QKeySequence()
                                        << "Clear the user's past & current entries" << "Clear History";
-        QTest::newRow("font") << "font_act" << QKeySequence(QStringLiteral("Ctrl+T"))
+        QTest::newRow("font") << "&Edit" << "Change Fon&t..." << QKeySequence(QStringLiteral("Ctrl+T"))
                               << "Set a font family, style and point size" << "Change Font";
-        QTest::newRow("help") << "help_act" << QKeySequence(Qt::Key_Help) << "Show Keyloom's Help box"
+        QTest::newRow("help") << "&Help" << "&Help" << QKeySequence(Qt::Key_Help) << "Show Keyloom's Help box"
                               << "Help";
-        QTest::newRow("about") << "about_act" << QKeySequence() << "Show Keyloom's About box"
+        QTest::newRow("about") << "&Help" << "&About Keyloom" << QKeySequence() << "Show Keyloom's About box"
                                << "About Keyloom";
-        QTest::newRow("about qt") << "about_qt_act" << QKeySequence() << "Show the Qt toolkit's About box"
+        QTest::newRow("about qt") << "&Help" << "About &Qt" << QKeySequence() << "Show the Qt toolkit's About box"
                                   << "About Qt";
-        QTest::newRow("defaults") << "default_settings_act" << QKeySequence() << "Set to defaults"
-                                  << "set to defaults";
-        QTest::newRow("uninstall") << "uninstall_qt_act" << QKeySequence() << "Uninstall Keyloom"
+        QTest::newRow("defaults") << "&Help" << "Set Keyloom settings to factory defaults. . ." << QKeySequence()
+                                  << "Set to defaults" << "set to defaults";
+        QTest::newRow("uninstall") << "&Help" << "Uninstall Keyloom. . ." << QKeySequence() << "Uninstall Keyloom"
                                    << "Uninstall Keyloom";
     }
 
     void actionsCarryTheirTexts()
     {
-        QFETCH(QString, field);
+        QFETCH(QString, menu);
+        QFETCH(QString, entry);
         QFETCH(QKeySequence, shortcut);
         QFETCH(QString, statusTip);
         QFETCH(QString, toolTip);
 
-        QAction *a = action(field);
+        QAction *a = findMenuEntry(*w, menu, entry);
         QVERIFY(a);
         QCOMPARE(a->parent(), w.get());
         QCOMPARE(a->shortcut(), shortcut);
@@ -194,17 +227,21 @@ private slots:
 
     void copyFollowsTheSelection()
     {
-        QVERIFY(!w->copy_act->isEnabled());
+        QAction *copy = findMenuEntry(*w, QStringLiteral("&Edit"), QStringLiteral("&Copy"));
+        QAction *contextCopy = findEntry(w->listWidget, QStringLiteral("Copy"));
+        QVERIFY(copy && contextCopy);
+        QVERIFY(!copy->isEnabled());
         w->listWidget->addItems({QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
         w->listWidget->item(1)->setSelected(true);
-        QVERIFY(w->copy_act->isEnabled());
-        QVERIFY(w->context_copy_act->isEnabled());
+        QVERIFY(copy->isEnabled());
+        QVERIFY(contextCopy->isEnabled());
         w->listWidget->clearSelection();
-        QVERIFY(!w->copy_act->isEnabled());
+        QVERIFY(!copy->isEnabled());
     }
 
     void shortcutsReachTheirHandlers()
     {
+        const WindowProbe probe(*w);
         w->listWidget->addItems({QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
         w->listWidget->setFocus();
         QTRY_VERIFY(w->listWidget->hasFocus());
@@ -213,38 +250,41 @@ private slots:
 
         // Ctrl+T opens the font dialog and nothing else.
         QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
-        QTRY_VERIFY(w->fdialog && w->fdialog->isVisible());
-        QVERIFY(!w->help_dialog->isVisible());
-        w->fdialog->reject();
-        QTRY_VERIFY(!w->fdialog);
+        QTRY_VERIFY(probe.fdialog() && probe.fdialog()->isVisible());
+        QVERIFY(!probe.help_dialog()->isVisible());
+        probe.fdialog()->reject();
+        QTRY_VERIFY(!probe.fdialog());
 
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w.get(), Qt::Key_Help);
-        QTRY_VERIFY(w->help_dialog->isVisible());
+        QTRY_VERIFY(probe.help_dialog()->isVisible());
     }
 
     void helpMenuEntriesReachTheirHandlers()
     {
-        w->help_act->trigger();
-        QTRY_VERIFY(w->help_dialog->isVisible());
-        w->help_dialog->accept();
+        const WindowProbe probe(*w);
+        const QString help = QStringLiteral("&Help");
+        findMenuEntry(*w, help, QStringLiteral("&Help"))->trigger();
+        QTRY_VERIFY(probe.help_dialog()->isVisible());
+        clickButton(probe.help_dialog(), QDialogButtonBox::Ok);
+        QVERIFY(!probe.help_dialog()->isVisible());
 
         QString title;
         closeNextModalBox(&title);
-        w->about_act->trigger();
+        findMenuEntry(*w, help, QStringLiteral("&About Keyloom"))->trigger();
         QCOMPARE(title, QStringLiteral("About Keyloom v") + keyloom::identity()._release);
 
         closeNextModalBox(&title);
-        w->about_qt_act->trigger();
+        findMenuEntry(*w, help, QStringLiteral("About &Qt"))->trigger();
         QCOMPARE(title, QStringLiteral("About Qt"));
 
         QuestionRecorder questions(QMessageBox::No);
-        w->default_settings_act->trigger();
+        findMenuEntry(*w, help, QStringLiteral("Set Keyloom settings to factory defaults. . ."))->trigger();
         QCOMPARE(questions.texts.size(), 1);
         QVERIFY(questions.texts.at(0).startsWith(QStringLiteral("Do you want to change all Keyloom settings")));
 
-        w->uninstall_qt_act->trigger();
+        findMenuEntry(*w, help, QStringLiteral("Uninstall Keyloom. . ."))->trigger();
         QVERIFY(questions.texts.size() >= 2);
         QVERIFY(questions.texts.at(1).contains(QStringLiteral("Do you want to remove Keyloom from this computer?")));
     }
@@ -258,42 +298,47 @@ private slots:
         w = std::make_unique<MainWindow>();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const WindowProbe probe(*w);
 
-        QCOMPARE(w->exit_act->text(), QStringLiteral("XX &Quit"));
-        QCOMPARE(w->exit_act->statusTip(), QStringLiteral("XX Close the Keyloom application"));
-        QCOMPARE(w->fileMenu->title(), QStringLiteral("XX &File"));
+        QAction *quit = findMenuEntry(*w, QStringLiteral("XX &File"), QStringLiteral("XX &Quit"));
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), QStringLiteral("XX &Quit"));
+        QCOMPARE(quit->statusTip(), QStringLiteral("XX Close the Keyloom application"));
+        QCOMPARE(w->menuBar()->actions().at(0)->menu()->title(), QStringLiteral("XX &File"));
 
-        w->font_act->trigger();
-        QTRY_VERIFY(w->fdialog && w->fdialog->isVisible());
-        QCOMPARE(w->fdialog->windowTitle(), QStringLiteral("XX Change Keyloom Font"));
-        w->fdialog->reject();
-        QTRY_VERIFY(!w->fdialog);
+        findMenuEntry(*w, QStringLiteral("XX &Edit"), QStringLiteral("XX Change Fon&t..."))->trigger();
+        QTRY_VERIFY(probe.fdialog() && probe.fdialog()->isVisible());
+        QCOMPARE(probe.fdialog()->windowTitle(), QStringLiteral("XX Change Keyloom Font"));
+        probe.fdialog()->reject();
+        QTRY_VERIFY(!probe.fdialog());
 
         {
             QuestionRecorder questions(QMessageBox::No);
-            w->default_settings_act->trigger();
+            findMenuEntry(*w, QStringLiteral("XX &Help"),
+                          QStringLiteral("XX Set Keyloom settings to factory defaults. . ."))
+                ->trigger();
             QCOMPARE(questions.texts,
                      QStringList{QStringLiteral(
                          "XX Do you want to change all Keyloom settings to their factory default values?")});
         }
 
+        // A search that fails reports its message through the window's error box.
         BoxRecorder boxes;
-        w->show_error(QStringLiteral("Cannot read X"));
+        emit w->error_ready(QStringLiteral("Cannot read X"));
         QCOMPARE(boxes.titles, QStringList{QStringLiteral("XX Keyloom Error")});
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>XX Error:</b><br>Cannot read X")});
 
         // The Go button's label is translated where it is set and where a
-        // click reads it back: a search starts, and stops, as usual.
+        // click reads it back: a search starts, and stops, as usual. The
+        // second click comes before any event is handled, so the search's
+        // outcome, however soon it comes, waits until after the Stop.
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Go"));
-        w->use_words = keyloom::test::endlessWords();
-        w->minLen = 1;
+        w->checkBoxLargeDict->setChecked(true);
         w->checkBoxWordsOnly->setChecked(true);
-        w->lineEdit->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+        w->comboBox->lineEdit()->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
         QTest::mouseClick(w->goButton, Qt::LeftButton);
-        const QLatin1String working("XX Working - words found: ");
-        QTRY_VERIFY_WITH_TIMEOUT(w->listWidget->count() == 1 && w->listWidget->item(0)->text().startsWith(working)
-                                     && w->listWidget->item(0)->text() != working + QLatin1Char('0'),
-                                 30000);
+        QCOMPARE(w->listWidget->count(), 1);
+        QCOMPARE(w->listWidget->item(0)->text(), QStringLiteral("XX Working - words found: 0"));
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Stop"));
         QTest::mouseClick(w->goButton, Qt::LeftButton);
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Stopping..."));
@@ -304,28 +349,29 @@ private slots:
 
     void editAndFileEntriesReachTheirHandlers()
     {
+        QLineEdit *number = w->comboBox->lineEdit();
         w->comboBox->addItems({QStringLiteral("2280"), QStringLiteral("5550")});
-        w->clear_history_act->trigger();
+        findMenuEntry(*w, QStringLiteral("&Edit"), QStringLiteral("Clear History"))->trigger();
         QCOMPARE(w->comboBox->count(), 0);
 
         QApplication::clipboard()->setText(QStringLiteral("(228)-0"));
-        w->lineEdit->clear();
-        w->context_paste_act->trigger();
-        QCOMPARE(w->lineEdit->text(), QStringLiteral("(228)-0"));
+        number->clear();
+        findEntry(number, QStringLiteral("Paste"))->trigger();
+        QCOMPARE(number->text(), QStringLiteral("(228)-0"));
 
         w->listWidget->addItems({QStringLiteral("CAT-0"), QStringLiteral("BAT-0")});
         // Select All acts on the widget that has the focus: the list's own
         // context menu is opened over the list.
         w->listWidget->setFocus();
         QTRY_VERIFY(w->listWidget->hasFocus());
-        w->context_selectAll_act->trigger();
+        findEntry(w->listWidget, QStringLiteral("Select All"))->trigger();
         QCOMPARE(w->listWidget->selectedItems().size(), 2);
-        w->context_copy_act->trigger();
+        findEntry(w->listWidget, QStringLiteral("Copy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("CAT-0\nBAT-0\n"));
 
-        w->exit_act->trigger();
+        findMenuEntry(*w, QStringLiteral("&File"), QStringLiteral("&Quit"))->trigger();
         QVERIFY(!w->isVisible());
-        QVERIFY(w->_closing);
+        QVERIFY(WindowProbe(*w).closing());
     }
 };
 
