@@ -4,6 +4,7 @@
 
 #include "fixturewordlists.h"
 #include "testmain.h"
+#include "windowfixture.h"
 #include "windowprobe.h"
 
 #include "app/base/identity.h"
@@ -27,6 +28,7 @@
 using keyloom::test::findEntry;
 using keyloom::test::findMenu;
 using keyloom::test::findMenuEntry;
+using keyloom::test::BoxRecorder;
 using keyloom::test::WindowProbe;
 
 namespace {
@@ -39,32 +41,6 @@ QStringList entryTexts(const QWidget *widget)
         texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
 }
-
-/// Answers every critical box at once and remembers its title and text;
-/// records exit requests instead of ending the test program.
-class BoxRecorder
-{
-public:
-    BoxRecorder()
-    {
-        keyloom::seams::setCriticalBox([this](QWidget *, const QString &title, const QString &text) {
-            titles.append(title);
-            texts.append(text);
-        });
-        keyloom::seams::setProgramExit([this](int status) { exitStatuses.append(status); });
-    }
-    ~BoxRecorder()
-    {
-        keyloom::seams::setCriticalBox({});
-        keyloom::seams::setProgramExit({});
-    }
-    BoxRecorder(const BoxRecorder &) = delete;
-    BoxRecorder &operator=(const BoxRecorder &) = delete;
-
-    QStringList titles;
-    QStringList texts;
-    QList<int> exitStatuses;
-};
 
 /// Records the questions the window asks and gives a fixed answer.
 class QuestionRecorder

@@ -57,7 +57,7 @@ QStringList rows(const QListWidget *list)
 }
 
 
-/// Sets the options and the number of a search that runs until it is stopped.
+/// Sets the options and the number of the long search of the fixture lists.
 void prepareLongSearch(MainWindow &w)
 {
     w.checkBoxLargeDict->setChecked(true);
@@ -65,15 +65,29 @@ void prepareLongSearch(MainWindow &w)
     numberField(w)->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
 }
 
-bool isStopped(int pid)
+/// The state letter /proc gives the process `pid` ('T' stopped, 'Z' a
+/// zombie), or 0 once it is gone.
+char processState(int pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     // The state follows the program name, which is in parentheses.
     const QByteArray line = stat.readAll();
     const int close = line.lastIndexOf(')');
-    return close > 0 && line.mid(close + 2, 1) == "T";
+    return close > 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
+}
+
+bool isStopped(int pid)
+{
+    return processState(pid) == 'T';
+}
+
+/// Whether `pid` names a process that can still run: not gone, not a zombie.
+bool isAlive(int pid)
+{
+    const char state = processState(pid);
+    return state != 0 && state != 'Z';
 }
 
 /// Holds the window's worker process stopped while it lives, so that the
@@ -447,6 +461,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
 
         w.checkBoxLargeDict->setChecked(false);
+        w.addLettersSpinBox->setValue(0);
         numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
@@ -458,10 +473,16 @@ private slots:
     {
         BoxRecorder boxes;
         MainWindow w;
-        std::optional<FrozenWorker> held;
-        startHeldSearch(w, held);
-        if (QTest::currentTestFailed())
-            return;
+        // A worker that has placed words took the request; one killed before
+        // that would have the request run again on a fresh worker. With two
+        // extra letters the large fixture list gives millions of lines, which
+        // take the worker seconds: it is killed long before it is done.
+        w.checkBoxLargeDict->setChecked(true);
+        w.addLettersSpinBox->setValue(2);
+        numberField(w)->setText(QStringLiteral("6666666666"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1 && w.listWidget->item(0)->text() != kWorkingZero,
+                                 kTimeout);
         const int pid = WindowProbe(w).workerPid();
         QVERIFY(pid > 0);
         QVERIFY(pid != QCoreApplication::applicationPid());
@@ -475,11 +496,36 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
 
         w.checkBoxLargeDict->setChecked(false);
+        w.addLettersSpinBox->setValue(0);
         numberField(w)->setText(QStringLiteral("2280"));
         QTest::mouseClick(w.goButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void aWorkerKilledWhileIdleCostsTheNextSearchNothing()
+    {
+        BoxRecorder boxes;
+        const LogTail log;
+        MainWindow w;
+        numberField(w)->setText(QStringLiteral("2280"));
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        const QStringList expected = rows(w.listWidget);
+        QCOMPARE(expected, engineLines(w, "2280"));
+        const int pid = WindowProbe(w).workerPid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        // Dead, whether or not the pool has reaped it yet.
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), kTimeout);
+
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(rows(w.listWidget), expected);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(log.text(), QString());
+        QVERIFY(WindowProbe(w).workerPid() != pid);
     }
 
     void quittingDuringASearchShowsNothingAndLeavesNoWorker()
