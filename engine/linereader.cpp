@@ -395,6 +395,25 @@ bool LineReader::takeLineEnd(std::size_t &scan)
     return true;
 }
 
+std::size_t LineReader::findLineEnd(std::size_t scan) const
+{
+    const char *const buf = buffer_.get();
+    while (scan < end_ && buf[scan] != '\n' && buf[scan] != '\r')
+        ++scan;
+    return scan;
+}
+
+void LineReader::skipLineEnd(std::size_t pos)
+{
+    begin_ = pos + 1;
+    if (buffer_[pos] != '\r')
+        return;
+    if (begin_ < end_)
+        begin_ += buffer_[begin_] == '\n' ? 1 : 0;
+    else
+        pendingCR_ = !eof_;
+}
+
 bool LineReader::next(std::string_view &line, bool &ended)
 {
     std::size_t scan = begin_;
@@ -405,19 +424,11 @@ bool LineReader::next(std::string_view &line, bool &ended)
             continue;
         }
         const char *const buf = buffer_.get();
-        std::size_t pos = scan;
-        while (pos < end_ && buf[pos] != '\n' && buf[pos] != '\r')
-            ++pos;
+        const std::size_t pos = findLineEnd(scan);
         if (pos < end_) {
             line = std::string_view(buf + begin_, pos - begin_);
             ended = true;
-            begin_ = pos + 1;
-            if (buf[pos] == '\r') {
-                if (begin_ < end_)
-                    begin_ += buf[begin_] == '\n' ? 1 : 0;
-                else
-                    pendingCR_ = !eof_;
-            }
+            skipLineEnd(pos);
             return true;
         }
         if (eof_) {
@@ -452,9 +463,7 @@ bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
             continue;
         }
         const char *const buf = buffer_.get();
-        std::size_t pos = scan;
-        while (pos < end_ && buf[pos] != '\n' && buf[pos] != '\r')
-            ++pos;
+        const std::size_t pos = findLineEnd(scan);
         if (pos < end_ || eof_) {
             if (pos == end_ && begin_ == end_ && partsLength_ == 0)
                 return false;
@@ -463,13 +472,10 @@ bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
             ended = pos < end_;
             addToLine(part.size());
             partsLength_ = 0;
-            begin_ = ended ? pos + 1 : pos;
-            if (ended && buf[pos] == '\r') {
-                if (begin_ < end_)
-                    begin_ += buf[begin_] == '\n' ? 1 : 0;
-                else
-                    pendingCR_ = !eof_;
-            }
+            if (ended)
+                skipLineEnd(pos);
+            else
+                begin_ = pos;
             return true;
         }
         if (end_ - begin_ >= kChunk / 2) {

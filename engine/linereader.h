@@ -61,6 +61,11 @@ protected:
 private:
     void fill();
     bool takeLineEnd(std::size_t &scan);
+    /// The first CR or LF at or after `scan`, or end_.
+    std::size_t findLineEnd(std::size_t scan) const;
+    /// Moves past the line end at `pos`: LF, CR or CR LF, also when the LF
+    /// of a CR LF is still to be read.
+    void skipLineEnd(std::size_t pos);
     void addToLine(std::size_t length);
 
     std::unique_ptr<char[]> buffer_;
