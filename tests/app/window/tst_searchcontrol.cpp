@@ -65,6 +65,16 @@ void prepareLongSearch(MainWindow &w)
     numberField(w)->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
 }
 
+/// Starts a search that places words for seconds: with two extra letters the
+/// large fixture list gives millions of lines for 6666666666.
+void startSearchOfManyLines(MainWindow &w)
+{
+    w.checkBoxLargeDict->setChecked(true);
+    w.addLettersSpinBox->setValue(2);
+    numberField(w)->setText(QStringLiteral("6666666666"));
+    QTest::mouseClick(w.goButton, Qt::LeftButton);
+}
+
 /// The state letter /proc gives the process `pid` ('T' stopped, 'Z' a
 /// zombie), or 0 once it is gone.
 char processState(int pid)
@@ -363,6 +373,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
     }
 
+    void progressRowShowsTheLatestCountWithSeparators()
+    {
+        BoxRecorder boxes;
+        MainWindow w;
+        startSearchOfManyLines(w);
+        const QRegularExpression counted(QStringLiteral("^Working - words found: \\d{1,3}(,\\d{3})+$"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1
+                                     && counted.match(w.listWidget->item(0)->text()).hasMatch(),
+                                 kTimeout);
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
+        QCOMPARE(w.listWidget->count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
     void historyKeepsTheNewestNumbers()
     {
         MainWindow w;
@@ -474,13 +499,8 @@ private slots:
         BoxRecorder boxes;
         MainWindow w;
         // A worker that has placed words took the request; one killed before
-        // that would have the request run again on a fresh worker. With two
-        // extra letters the large fixture list gives millions of lines, which
-        // take the worker seconds: it is killed long before it is done.
-        w.checkBoxLargeDict->setChecked(true);
-        w.addLettersSpinBox->setValue(2);
-        numberField(w)->setText(QStringLiteral("6666666666"));
-        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        // that would have the request run again on a fresh worker.
+        startSearchOfManyLines(w);
         QTRY_VERIFY_WITH_TIMEOUT(w.listWidget->count() == 1 && w.listWidget->item(0)->text() != kWorkingZero,
                                  kTimeout);
         const int pid = WindowProbe(w).workerPid();
