@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
 
@@ -305,17 +306,21 @@ private slots:
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("<b>XX Error:</b><br>Cannot read X")});
 
         // The Go button's label is translated where it is set and where a
-        // click reads it back: a search starts, and stops, as usual. The
-        // second click comes before any event is handled, so the search's
-        // outcome, however soon it comes, waits until after the Stop.
+        // click reads it back: a search starts, counts and stops as usual.
+        // With two extra letters the large list gives millions of lines for
+        // this number, which keeps the worker busy for seconds.
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Go"));
         w->checkBoxLargeDict->setChecked(true);
-        w->checkBoxWordsOnly->setChecked(true);
-        w->comboBox->lineEdit()->setText(QString::fromLatin1(keyloom::test::LONG_SEARCH_NUMBER));
+        w->addLettersSpinBox->setValue(2);
+        w->comboBox->lineEdit()->setText(QStringLiteral("6666666666"));
         QTest::mouseClick(w->goButton, Qt::LeftButton);
         QCOMPARE(w->listWidget->count(), 1);
         QCOMPARE(w->listWidget->item(0)->text(), QStringLiteral("XX Working - words found: 0"));
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Stop"));
+        const QRegularExpression counted(QStringLiteral("^XX Working - words found: \\d{1,3}(,\\d{3})+$"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->listWidget->count() == 1
+                                     && counted.match(w->listWidget->item(0)->text()).hasMatch(),
+                                 30000);
         QTest::mouseClick(w->goButton, Qt::LeftButton);
         QCOMPARE(w->goButton->text(), QStringLiteral("XX Stopping..."));
         QTRY_VERIFY_WITH_TIMEOUT(w->goButton->text() == QLatin1String("XX Go") && w->goButton->isEnabled(), 30000);
