@@ -16,6 +16,11 @@ namespace {
 
 const QString kCancel = QString::fromLatin1(keyloom::CANCEL_MSG.data(), int(keyloom::CANCEL_MSG.size()));
 
+QString workingRow(const QString &count)
+{
+    return MainWindow::tr("Working - words found: %1").arg(count);
+}
+
 QStringList toStringList(const std::vector<std::string> &lines)
 {
     QStringList list;
@@ -69,7 +74,7 @@ void MainWindow::update_list()
     // (the cancel, at the search's first check) ends this search as after any
     // Stop and pops the busy cursor.
     if (!cancel_event->is_set()) {
-        progress_item = new QListWidgetItem(tr("Working - words found: %1").arg(0));
+        progress_item = new QListWidgetItem(workingRow(QStringLiteral("0")));
         listWidget->addItem(progress_item);
         progress_timer->start();
     }
@@ -92,7 +97,7 @@ void MainWindow::consume_progress()
     // the last tick, so they are taken in one step, not one by one.
     const std::optional<std::uint64_t> latest_step = progress_queue->take_all();
     if (latest_step && progress_item)
-        progress_item->setText(tr("Working - words found: %1").arg(keyloom::withThousands(qint64(*latest_step))));
+        progress_item->setText(workingRow(keyloom::withThousands(qint64(*latest_step))));
 }
 
 void MainWindow::work_finished(const keyloom::worker::SearchTask &task)

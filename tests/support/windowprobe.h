@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -49,6 +51,21 @@ public:
 private:
     const MainWindow &w_;
 };
+
+/// The number field, as the user types into it.
+inline QLineEdit *numberField(const MainWindow &window)
+{
+    return window.comboBox->lineEdit();
+}
+
+/// The texts of the list's rows, top first.
+inline QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
 
 /// The menu of the window's menu bar titled `title` (such as "&Edit"), or null.
 inline QMenu *findMenu(const MainWindow &window, const QString &title)

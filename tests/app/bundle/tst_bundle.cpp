@@ -22,6 +22,7 @@
 
 using keyloom::test::BoxRecorder;
 using keyloom::test::OutcomeCounter;
+using keyloom::test::rows;
 using keyloom::test::WindowProbe;
 using keyloom::test::isIdle;
 
@@ -87,14 +88,6 @@ Icns parseIcns(const QByteArray &file)
         at += length;
     }
     return icns;
-}
-
-QStringList rows(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 } // namespace

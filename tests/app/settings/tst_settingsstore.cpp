@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 using keyloom::test::findMenuEntry;
+using keyloom::test::numberField;
 using keyloom::test::WindowProbe;
 
 namespace {
@@ -80,11 +81,6 @@ QVariantMap storedValues()
     for (const QString &key : store.allKeys())
         values.insert(key, store.value(key));
     return values;
-}
-
-QLineEdit *numberField(const MainWindow &w)
-{
-    return w.comboBox->lineEdit();
 }
 
 /// Triggers the entry `text` of the menu `menu` as a user would pick it;

@@ -25,17 +25,14 @@ using keyloom::test::findMenu;
 using keyloom::test::findMenuEntry;
 using keyloom::test::isIdle;
 using keyloom::test::LogTail;
+using keyloom::test::numberField;
 using keyloom::test::OutcomeCounter;
+using keyloom::test::rows;
 using keyloom::test::WindowProbe;
 
 namespace {
 
 constexpr int kTimeout = 30000;
-
-QLineEdit *numberField(const MainWindow &w)
-{
-    return w.comboBox->lineEdit();
-}
 
 /// The lines the engine finds for `number` with the window's current options.
 QStringList engineLines(const MainWindow &w, const char *number)
@@ -46,14 +43,6 @@ QStringList engineLines(const MainWindow &w, const char *number)
          keyloom::phone_mnemonics(*probe.use_words(), number, probe.minLen(), probe.wordsOnly(), probe.add()))
         lines.append(QString::fromStdString(line));
     return lines;
-}
-
-QStringList rows(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 
