@@ -123,6 +123,8 @@ private:
     void write_settings();
     void setUiEnabled(bool b);
     void setButton(const QString &goStop);
+    /// Disables goButton from the moment an outcome arrives until it is shown.
+    void hold_goButton_until_shown();
     void create_actions();
     void create_menus();
     void make_room_in_history();

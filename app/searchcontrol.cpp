@@ -115,8 +115,19 @@ void MainWindow::work_finished(const keyloom::worker::SearchTask &task)
     emit error_ready(QString::fromStdString(task.error()));
 }
 
+void MainWindow::hold_goButton_until_shown()
+{
+    // Filling the list with millions of lines keeps the window busy while the
+    // button still reads Stop; clicks (and Returns) made meanwhile are handled
+    // only when setUiEnabled lets events through, after the label turned to
+    // Go. They were meant for the search that has just ended, so they must
+    // find the button disabled instead of starting a new one.
+    goButton->setEnabled(false);
+}
+
 void MainWindow::showResult(const QStringList &result)
 {
+    hold_goButton_until_shown();
     progress_timer->stop();
     empty_list();
     // The lines now live in the list; the task need not keep a second copy.
@@ -134,6 +145,7 @@ void MainWindow::showResult(const QStringList &result)
 
 void MainWindow::showError(const QString &message)
 {
+    hold_goButton_until_shown();
     progress_timer->stop();
     empty_list();
     future.reset();

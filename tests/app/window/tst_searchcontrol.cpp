@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -313,6 +315,70 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(w), kTimeout);
         QCOMPARE(rows(w.listWidget), engineLines(w, "2280"));
         QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void inputQueuedWhileTheListFillsStartsNoSearch_data()
+    {
+        QTest::addColumn<bool>("returnKey");
+
+        QTest::newRow("click on Stop") << false;
+        QTest::newRow("Return in the number field") << true;
+    }
+
+    void inputQueuedWhileTheListFillsStartsNoSearch()
+    {
+        QFETCH(bool, returnKey);
+
+        BoxRecorder boxes;
+        MainWindow w;
+        const OutcomeCounter outcomes(w);
+        numberField(w)->setText(QStringLiteral("2280"));
+        // The user's input comes while the rows go in, as during the long
+        // fill of a huge result; a posted call behind it sees what it did.
+        bool posted = false;
+        bool looked = false;
+        QString buttonAfterInput;
+        QStringList rowsAfterInput;
+        QObject probe;
+        connect(w.listWidget->model(), &QAbstractItemModel::rowsInserted, &probe, [&] {
+            // The first rows that go in are the progress row's.
+            if (posted || w.listWidget->count() < 2)
+                return;
+            posted = true;
+            if (returnKey) {
+                QCoreApplication::postEvent(numberField(w),
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                QCoreApplication::postEvent(numberField(w),
+                                            new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+            } else {
+                const QPointF at = QRectF(w.goButton->rect()).center();
+                const QPointF global = w.goButton->mapToGlobal(at);
+                QCoreApplication::postEvent(w.goButton, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                                        Qt::LeftButton, Qt::LeftButton,
+                                                                        Qt::NoModifier));
+                QCoreApplication::postEvent(w.goButton, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                        Qt::LeftButton, Qt::NoButton,
+                                                                        Qt::NoModifier));
+            }
+            QMetaObject::invokeMethod(&probe, [&] {
+                looked = true;
+                buttonAfterInput = w.goButton->text();
+                rowsAfterInput = rows(w.listWidget);
+            }, Qt::QueuedConnection);
+        });
+
+        QTest::mouseClick(w.goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(looked, kTimeout);
+        const QStringList expected = engineLines(w, "2280");
+        QVERIFY(expected.size() >= 2);
+        QCOMPARE(buttonAfterInput, QStringLiteral("Go"));
+        QCOMPARE(rowsAfterInput, expected);
+        QTRY_VERIFY(isIdle(w));
+        QCOMPARE(rows(w.listWidget), expected);
+        QCOMPARE(outcomes.results, 1);
+        QVERIFY(outcomes.errors.isEmpty());
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void staleProgressIsNeverShown()
