@@ -27,9 +27,10 @@ void StrippedLineMeter::feed(std::string_view part)
         }
         if (byte < 0x80) {
             // The common case, a run of ASCII that is not white space, at once.
+            const auto *const bytes = reinterpret_cast<const unsigned char *>(part.data());
+            const std::size_t size = part.size();
             std::size_t end = i;
-            while (end < part.size() && static_cast<unsigned char>(part[end]) < 0x80
-                   && !utf8::isAsciiWhiteSpace(static_cast<unsigned char>(part[end])))
+            while (end < size && bytes[end] < 0x80 && !utf8::isAsciiWhiteSpace(bytes[end]))
                 ++end;
             if (end == i) {
                 ++whiteSpace_;
@@ -77,6 +78,8 @@ void StrippedLineMeter::text(std::string_view bytes, qint64 count)
     }
     characters_ += count;
     filter_.feed(bytes);
+    if (filter_.refused())
+        return; // then only the count matters
     word_.append(bytes);
     if (head_.size() <= WordSet::kLongestWord)
         head_.append(bytes.substr(0, WordSet::kLongestWord + 1 - head_.size()));

@@ -548,19 +548,19 @@ void TestWindowWordList::defaultCapIs20Million()
     QCOMPARE(outcome.events, (QStringList{truncating(path, "20,000,002"), used("1", path)}));
 }
 
-// cat, a line longer than 256 MiB, dog: the long line is one more line.
+// cat, a line longer than 256 MiB, dog: the long line is one more line,
+// though no word.
 void TestWindowWordList::linePast256MiB_data()
 {
     QTest::addColumn<qint64>("readMax");
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<qint64>("total"); // in the truncation message
-    QTest::addColumn<int>("count");    // words in the debug line
 
     const qint64 letters = (qint64(256) << 20) + 1;
     // The message gives the total with the whole line, not where it passed.
-    QTest::newRow("past the cap") << READ_MAX << QStringList{"CAT"} << 3 + letters << 1;
+    QTest::newRow("past the cap") << READ_MAX << QStringList{"CAT"} << 3 + letters;
     // Its trailing white space counts nothing, so the line fits; dog does not.
-    QTest::newRow("within the cap") << 3 + letters + 2 << QStringList{"CAT"} << 3 + letters + 3 << 2;
+    QTest::newRow("within the cap") << 3 + letters + 2 << QStringList{"CAT"} << 3 + letters + 3;
 }
 
 void TestWindowWordList::linePast256MiB()
@@ -568,16 +568,16 @@ void TestWindowWordList::linePast256MiB()
     QFETCH(qint64, readMax);
     QFETCH(QStringList, words);
     QFETCH(qint64, total);
-    QFETCH(int, count);
 
     const qint64 letters = (qint64(256) << 20) + 1;
     // Members one after another: the line is never held, not even here.
-    const std::string content = test::gzip_compress("cat\n") + test::gzip_of_repeated("ab", size_t(letters))
-                                + test::gzip_of_repeated(" \t", 40000) + test::gzip_compress("\ndog\n");
-    const QString path = writeFile(QStringLiteral("long.gz"), QByteArray::fromStdString(content));
+    static const QString path = writeFile(
+        QStringLiteral("long.gz"),
+        QByteArray::fromStdString(test::gzip_compress("cat\n") + test::gzip_of_repeated("a", size_t(letters))
+                                  + test::gzip_of_repeated(" \t", 40000) + test::gzip_compress("\ndog\n")));
     const Outcome outcome = readList(path, readMax);
     QCOMPARE(outcome.words, words);
-    QCOMPARE(outcome.events, (QStringList{truncating(path, keyloom::withThousands(total)), used(QString::number(count), path)}));
+    QCOMPARE(outcome.events, (QStringList{truncating(path, keyloom::withThousands(total)), used("1", path)}));
 }
 
 void TestWindowWordList::debugLineThroughTrace()

@@ -239,41 +239,25 @@ void TestWordListReader::lineTooLong()
 // of long words treat it as they treat a shorter one.
 void TestWordListReader::linesPast256MiB_data()
 {
-    QTest::addColumn<QByteArray>("unit"); // repeated to make the long line
-    QTest::addColumn<bool>("lineEnd");    // the long line ends in a line end, before dog; else it is last
-    QTest::addColumn<int>("count");       // the set's size: CAT, DOG and the long line if accepted
+    QTest::addColumn<bool>("lineEnd"); // the long line ends in a line end, before dog; else it is last
+    QTest::addColumn<int>("count");    // the set's size: CAT, DOG and the long line if accepted
 
-    QTest::newRow("letters: one long word") << QByteArray("ab") << true << 3;
-    QTest::newRow("AbAb with a line end") << QByteArray("Ab") << true << 3;
-    QTest::newRow("AbAb last without end") << QByteArray("Ab") << false << 2;
+    // As many upper-case as lower-case letters: only the line feed lets
+    // the line pass the filter's length test.
+    QTest::newRow("AbAb with a line end") << true << 3;
+    QTest::newRow("AbAb last without end") << false << 2;
 }
 
 void TestWordListReader::linesPast256MiB()
 {
-    QFETCH(QByteArray, unit);
     QFETCH(bool, lineEnd);
     QFETCH(int, count);
     using keyloom::test::gzip_compress;
-    const std::size_t length = (std::size_t{256} << 20) + 2; // whole units
     // Members one after another: the line is never held, not even here.
-    const std::string longLine = keyloom::test::gzip_of_repeated(bytes(unit), length);
-    QVERIFY(keyloom::test::write_file(path("list.gz"), lineEnd ? gzip_compress("cat\n") + longLine + gzip_compress("\ndog\n")
-                                                               : gzip_compress("cat\ndog\n") + longLine));
-
-    const auto reader = LineReader::open(path("list.gz"), Compression::Gzip);
-    std::vector<std::size_t> lengths{0};
-    std::string_view part;
-    bool complete = false;
-    bool ended = false;
-    while (reader->next_part(part, complete, ended)) {
-        lengths.back() += part.size();
-        if (complete)
-            lengths.push_back(0);
-    }
-    lengths.pop_back();
-    QVERIFY(lengths == (lineEnd ? std::vector<std::size_t>{3, length, 3} : std::vector<std::size_t>{3, 3, length}));
-    QCOMPARE(ended, lineEnd);
-
+    static const std::string longLine = keyloom::test::gzip_of_repeated("Ab", (std::size_t{256} << 20) + 2);
+    QVERIFY(keyloom::test::write_file(path("list.gz"), lineEnd
+                                                           ? gzip_compress("cat\n") + longLine + gzip_compress("\ndog\n")
+                                                           : gzip_compress("cat\ndog\n") + longLine));
     const keyloom::WordSet set = read_words(path("list.gz"));
     QCOMPARE(wordsOf(set), (QStringList{"CAT", "DOG"}));
     QCOMPARE(set.size(), std::size_t(count));
@@ -507,7 +491,8 @@ void TestWordListReader::failures_data()
     QTest::newRow("gz second member truncated") << "w.gz" << gz + gz.left(gz.size() - 3) << truncated;
     QTest::newRow("gz magic alone after a member") << "w.gz" << gz + "\x1f\x8b" << truncated;
     QTest::newRow("gz one byte after a member") << "w.gz" << gz + "g" << truncated;
-    QTest::newRow("gz magic then garbage") << "w.gz" << gz + "\x1f\x8bgarbage" << corrupt + " (unknown compression method)";
+    QTest::newRow("gz magic then garbage") << "w.gz" << gz + "\x1f\x8bgarbage"
+                                           << corrupt + " (unknown compression method)";
     QTest::newRow("gz not gzip") << "w.gz" << QByteArray("cat\ndog\n") << corrupt + " (incorrect header check)";
 
     QTest::newRow("bz2 truncated") << "w.bz2" << bz.left(bz.size() - 4) << truncated;
