@@ -246,9 +246,10 @@ private:
     }
 
     /// After a whole member, as gzip itself decides: a further member begins
-    /// with the gzip magic; zero padding, and any other bytes after a whole
-    /// member, are ignored. A single byte that is not zero is the cut-off
-    /// start of a member, as gzip takes it.
+    /// with a magic number of a format gzip reads (zlib reads the gzip one,
+    /// and finds the others corrupt); zero padding, and any other bytes after
+    /// a whole member, are ignored. A single byte that is not zero is the
+    /// cut-off start of a member, as gzip takes it.
     bool memberFollows()
     {
         const char *next = reinterpret_cast<const char *>(strm_.next_in);
@@ -260,7 +261,10 @@ private:
             return false;
         if (avail == 1)
             throw ReadError(kTruncated);
-        return next[0] == '\x1f' && next[1] == '\x8b';
+        // gzip, its old form, pack, compress (LZW) and LZH.
+        const auto second = static_cast<unsigned char>(next[1]);
+        return next[0] == '\x1f'
+               && (second == 0x8b || second == 0x9e || second == 0x1e || second == 0x9d || second == 0xa0);
     }
 
     CompressedInput input_;

@@ -493,6 +493,8 @@ void TestWordListReader::failures_data()
     QTest::newRow("gz one byte after a member") << "w.gz" << gz + "g" << truncated;
     QTest::newRow("gz magic then garbage") << "w.gz" << gz + "\x1f\x8bgarbage"
                                            << corrupt + " (unknown compression method)";
+    QTest::newRow("gz compress (LZW) magic after a member") << "w.gz" << gz + "\x1f\x9d\x90garbage"
+                                                            << corrupt + " (incorrect header check)";
     QTest::newRow("gz not gzip") << "w.gz" << QByteArray("cat\ndog\n") << corrupt + " (incorrect header check)";
 
     QTest::newRow("bz2 truncated") << "w.bz2" << bz.left(bz.size() - 4) << truncated;
