@@ -152,6 +152,8 @@ private slots:
     void reader_data();
     void reader();
     void symlinkEndingDecidesNothing();
+    void trailingBytesIgnored_data();
+    void trailingBytesIgnored();
     void failures_data();
     void failures();
     void standardInput_data();
@@ -450,6 +452,29 @@ void TestWindowWordList::symlinkEndingDecidesNothing()
     const Outcome outcome = readList(QStringLiteral("words.xz"));
     QCOMPARE(outcome.words, (QStringList{"CAT", "DOG"}));
     QCOMPARE(outcome.events, QStringList{used("2", base_ + QStringLiteral("/plain.txt"))});
+}
+
+// What gzip and bzip2 ignore after the compressed data, this reader ignores.
+void TestWindowWordList::trailingBytesIgnored_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("gz zero padding") << "padded.gz"
+                                     << QByteArray::fromStdString(test::gzip_compress("cat\ndog\n"))
+                                            + QByteArray(16, '\0');
+    QTest::newRow("bz2 garbage") << "padded.bz2"
+                                 << QByteArray::fromStdString(test::bzip2_compress("cat\ndog\n")) + "garbage!";
+}
+
+void TestWindowWordList::trailingBytesIgnored()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(name, content);
+    const Outcome outcome = readList(name);
+    QCOMPARE(outcome.words, (QStringList{"CAT", "DOG"}));
+    QCOMPARE(outcome.events, QStringList{used("2", path)});
 }
 
 void TestWindowWordList::failures_data()
