@@ -26,6 +26,8 @@ class LineFilter {
 public:
     void feed(std::string_view part);
     bool accepts(bool lineFeed) const;
+    /// True once no later part can make the line a word.
+    bool refused() const { return refused_; }
 
 private:
     std::size_t length_ = 0;

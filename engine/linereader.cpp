@@ -18,8 +18,9 @@ namespace keyloom {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-// A line longer than this is not a word of any list; refusing it keeps a
-// file without line ends (or a decompression bomb) from taking all memory.
+// next() holds a line whole: refusing a longer one keeps a file without line
+// ends (or a decompression bomb) from taking all memory there. next_part()
+// needs no such limit.
 constexpr std::size_t kMaxLine = std::size_t{256} << 20;
 // Enough for any preset of xz; a forged header asking for more is refused
 // instead of making the decoder allocate gigabytes.
@@ -106,6 +107,20 @@ public:
             eof_ = avail == 0;
         }
         return !eof_;
+    }
+    /// Reads on until at least `count` bytes (at most a few) are at hand,
+    /// or the file is used up.
+    void require(const char *&next, std::size_t &avail, std::size_t count)
+    {
+        if (avail >= count || eof_)
+            return;
+        std::memmove(data_.get(), next, avail);
+        next = data_.get();
+        while (avail < count && !eof_) {
+            const std::size_t n = file_.read(data_.get() + avail, kChunk - avail);
+            avail += n;
+            eof_ = n == 0;
+        }
     }
     bool eof() const { return eof_; }
 
@@ -195,7 +210,7 @@ protected:
         for (;;) {
             refill();
             if (memberEnded_) {
-                if (strm_.avail_in == 0) { // input used up after a whole member
+                if (!memberFollows()) {
                     done_ = true;
                     return start - strm_.avail_out;
                 }
@@ -228,6 +243,28 @@ private:
         input_.refill(next, avail);
         strm_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(next));
         strm_.avail_in = static_cast<uInt>(avail);
+    }
+
+    /// After a whole member, as gzip itself decides: a further member begins
+    /// with a magic number of a format gzip reads (zlib reads the gzip one,
+    /// and finds the others corrupt); zero padding, and any other bytes after
+    /// a whole member, are ignored. A single byte that is not zero is the
+    /// cut-off start of a member, as gzip takes it.
+    bool memberFollows()
+    {
+        const char *next = reinterpret_cast<const char *>(strm_.next_in);
+        std::size_t avail = strm_.avail_in;
+        input_.require(next, avail, 2);
+        strm_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(next));
+        strm_.avail_in = static_cast<uInt>(avail);
+        if (avail == 0 || next[0] == '\0')
+            return false;
+        if (avail == 1)
+            throw ReadError(kTruncated);
+        // gzip, its old form, pack, compress (LZW) and LZH.
+        const auto second = static_cast<unsigned char>(next[1]);
+        return next[0] == '\x1f'
+               && (second == 0x8b || second == 0x9e || second == 0x1e || second == 0x9d || second == 0xa0);
     }
 
     CompressedInput input_;
@@ -268,6 +305,7 @@ protected:
                 strm_.next_in = in;
                 strm_.avail_in = avail;
                 streamEnded_ = false;
+                afterStream_ = true;
             }
             const unsigned int roomBefore = strm_.avail_out;
             const unsigned int inBefore = strm_.avail_in;
@@ -277,6 +315,12 @@ protected:
             } else if (ret == BZ_MEM_ERROR) {
                 throw ReadError(systemText(ENOMEM));
             } else if (ret == BZ_DATA_ERROR_MAGIC) {
+                // Like bzip2 itself: what follows a whole stream without
+                // being one is ignored.
+                if (afterStream_) {
+                    done_ = true;
+                    return start - strm_.avail_out;
+                }
                 throw ReadError("Compressed data is not in the bzip2 format");
             } else if (ret != BZ_OK) {
                 throw ReadError(kCorrupt);
@@ -308,6 +352,7 @@ private:
     CompressedInput input_;
     bz_stream strm_{};
     bool streamEnded_ = false;
+    bool afterStream_ = false; // a whole stream was read
     bool done_ = false;
 };
 
@@ -445,14 +490,6 @@ bool LineReader::next(std::string_view &line, bool &ended)
     }
 }
 
-void LineReader::addToLine(std::size_t length)
-{
-    // Where next() stops, at a line that fills the largest buffer it grows.
-    partsLength_ += length;
-    if (partsLength_ >= kMaxLine)
-        throw ReadError("A line is longer than 256 MiB");
-}
-
 bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
 {
     std::size_t scan = begin_;
@@ -465,13 +502,12 @@ bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
         const char *const buf = buffer_.get();
         const std::size_t pos = findLineEnd(scan);
         if (pos < end_ || eof_) {
-            if (pos == end_ && begin_ == end_ && partsLength_ == 0)
+            if (pos == end_ && begin_ == end_ && !inParts_)
                 return false;
             part = std::string_view(buf + begin_, pos - begin_);
             complete = true;
             ended = pos < end_;
-            addToLine(part.size());
-            partsLength_ = 0;
+            inParts_ = false;
             if (ended)
                 skipLineEnd(pos);
             else
@@ -482,7 +518,7 @@ bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
             // Reading on would grow the buffer: hand out what there is.
             part = std::string_view(buf + begin_, end_ - begin_);
             complete = false;
-            addToLine(part.size());
+            inParts_ = true;
             begin_ = end_;
             return true;
         }

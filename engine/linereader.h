@@ -44,8 +44,9 @@ public:
     /// Like next(), but a line that would grow the buffer comes in parts, so
     /// that no line is held whole: `complete` is false for each part but the
     /// last of its line, and `ended` tells for that last part whether a line
-    /// end followed. Lines shorter than 32 KiB come in one part. The limit of
-    /// 256 MiB on a line holds as in next(). Not to be mixed with next().
+    /// end followed. Lines shorter than 32 KiB come in one part. A line may be
+    /// of any length: the memory taken stays the same. Throws ReadError like
+    /// next(), but not for the length of a line. Not to be mixed with next().
     bool next_part(std::string_view &part, bool &complete, bool &ended);
 
     /// The (decompressed) bytes as they come, without splitting lines, for
@@ -66,7 +67,6 @@ private:
     /// Moves past the line end at `pos`: LF, CR or CR LF, also when the LF
     /// of a CR LF is still to be read.
     void skipLineEnd(std::size_t pos);
-    void addToLine(std::size_t length);
 
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
@@ -74,7 +74,7 @@ private:
     std::size_t end_ = 0;   // end of valid text in buffer_
     bool eof_ = false;
     bool pendingCR_ = false; // a CR ended the last chunk: swallow a following LF
-    std::size_t partsLength_ = 0; // of the line whose first parts next_part() gave
+    bool inParts_ = false; // next_part() gave the first parts of a line, not its last
 };
 
 } // namespace keyloom

@@ -19,6 +19,10 @@ using MessageSink = std::function<void(const QString &)>;
 /// characters count toward `readMax`, and while the running total stays
 /// within it, the line is taken in upper case when isenglishword() accepts it.
 ///
+/// A line of any length is read in parts, never held whole; the one that
+/// passes `readMax` is still read to its end, since the message gives the
+/// total with that whole line.
+///
 /// Never fails: when the total passes `readMax`, `showError` gets the
 /// truncation message and the words before that line are returned; when the
 /// source cannot be opened or read, `showError` gets the open-or-read

@@ -9,8 +9,9 @@
 // temporary folder, and prints each run's peak memory against the program's
 // idle size (a run on a one-word list): a word repeated to hundreds of MB,
 // and a few lines of tens of MB each. Target: under 100 MB above idle.
-// --huge adds two lines of 250 MiB each; --program=PATH measures another
-// build of keyloomOstrel.
+// --huge adds two lines of 250 MiB each and one line of 283 MB, longer than
+// any buffer a reader that holds a whole line would grow; --program=PATH
+// measures another build of keyloomOstrel.
 //
 // Usage: bench_read [runs] [--huge] [--program=PATH] [list...]
 
@@ -210,8 +211,10 @@ bool benchCrafted(const std::string &program, bool huge)
         {"two words in turn, 256 MiB", dir + "/two-words.xz", {"cat\ndog\n"}, std::size_t{256} << 20},
         {"4 lines of 40 MiB", dir + "/four-lines.xz", {"ab", "ba", "ac", "ca"}, std::size_t{40} << 20},
     };
-    if (huge)
+    if (huge) {
         cases.push_back({"2 lines of 250 MiB", dir + "/two-lines.xz", {"ab", "ba"}, std::size_t{250} << 20});
+        cases.push_back({"1 line of 283 MB", dir + "/long-line.xz", {"ab"}, 283000000});
+    }
     // The units of the first two make one line; the others one line each.
     bool ok = writeLines(dir + "/idle.txt.xz", {"cat"}, 3);
     for (std::size_t k = 0; k < cases.size() && ok; ++k)
@@ -229,7 +232,8 @@ bool benchCrafted(const std::string &program, bool huge)
     } else {
         std::fprintf(stderr, "bench_read: cannot write the crafted lists in %s\n", folder);
     }
-    for (const char *name : {"/idle.txt.xz", "/one-word.xz", "/two-words.xz", "/four-lines.xz", "/two-lines.xz"})
+    for (const char *name :
+         {"/idle.txt.xz", "/one-word.xz", "/two-words.xz", "/four-lines.xz", "/two-lines.xz", "/long-line.xz"})
         std::remove((dir + name).c_str());
     ::rmdir(folder);
     return ok;

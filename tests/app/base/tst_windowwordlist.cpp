@@ -1,9 +1,12 @@
 #include "app/base/debugtrace.h"
 #include "app/base/filename.h"
 #include "app/base/identity.h"
+#include "app/base/linemeter.h"
 #include "app/base/textformat.h"
 #include "app/base/windowwordlist.h"
+#include "engine/isword.h"
 #include "engine/linereader.h"
+#include "fixtures.h"
 #include "stderrcapture.h"
 #include "testmain.h"
 
@@ -141,17 +144,23 @@ private slots:
     void stripTrailingWhiteSpace();
     void countCharacters_data();
     void countCharacters();
+    void strippedLineMeter_data();
+    void strippedLineMeter();
     void withThousands_data();
     void withThousands();
 
     void reader_data();
     void reader();
     void symlinkEndingDecidesNothing();
+    void trailingBytesIgnored_data();
+    void trailingBytesIgnored();
     void failures_data();
     void failures();
     void standardInput_data();
     void standardInput();
     void defaultCapIs20Million();
+    void linePast256MiB_data();
+    void linePast256MiB();
     void debugLineThroughTrace();
 
 private:
@@ -289,6 +298,70 @@ void TestWindowWordList::countCharacters()
     QTEST(keyloom::countCharacters(std::string_view(text.constData(), size_t(text.size()))), "count");
 }
 
+// A line that comes in parts is measured as the whole line would be, wherever
+// the parts split it, even inside a character.
+void TestWindowWordList::strippedLineMeter_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("word") << QByteArray("cat");
+    QTest::newRow("word and blanks") << QByteArray("Cat \t ");
+    QTest::newRow("blank inside") << QByteArray("ca t  ");
+    QTest::newRow("white space only") << QByteArray(" \t\xe3\x80\x80 ");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("as many upper as lower case") << QByteArray("AbCd");
+    QTest::newRow("no lower case") << QByteArray("CAT ");
+    QTest::newRow("letter three times") << QByteArray("caaat");
+    QTest::newRow("thirteen letters") << QByteArray("abcdefghijklm\xc2\xa0");
+    QTest::newRow("fourteen letters") << QByteArray("abcdefghijklmn \xe2\x80\x80");
+    QTest::newRow("Unicode white space inside") << QByteArray("cat\xe2\x80\xa8" "dog\xe2\x80\xa9");
+    QTest::newRow("two-byte letter") << QByteArray("caf\xc3\xa9 ");
+    QTest::newRow("four-byte character") << QByteArray("\xf0\x9f\x98\x80x");
+    QTest::newRow("cut-off sequence at the end") << QByteArray("cat\xe2\x80");
+    QTest::newRow("cut-off sequence before a blank") << QByteArray("cat\xe2 ");
+    QTest::newRow("invalid byte before U+00A0") << QByteArray("cat\xe2\xc2\xa0");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80 ");
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+    QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf\xa0 ");
+    QTest::newRow("NUL") << QByteArray("ca\0t", 4);
+    QTest::newRow("separators 1C-1F") << QByteArray("dog\x1c\x1d\x1e\x1f");
+}
+
+void TestWindowWordList::strippedLineMeter()
+{
+    QFETCH(QByteArray, line);
+    const std::string_view whole(line.constData(), size_t(line.size()));
+    const std::string_view stripped = keyloom::stripTrailingWhiteSpace(whole);
+    WordSetBuilder expectedBuilder;
+    if (isenglishword(stripped)) {
+        std::string upper;
+        append_upper_ascii(upper, stripped);
+        expectedBuilder.add(upper);
+    }
+    const WordSet expected = expectedBuilder.build();
+
+    // Every cut into two parts, and one byte a part.
+    for (int cut = 0; cut <= line.size() + 1; ++cut) {
+        StrippedLineMeter meter;
+        if (cut <= line.size()) {
+            meter.feed(whole.substr(0, size_t(cut)));
+            meter.feed(whole.substr(size_t(cut)));
+        } else {
+            for (char c : whole)
+                meter.feed(std::string_view(&c, 1));
+        }
+        meter.finish();
+        QCOMPARE(meter.characters(), keyloom::countCharacters(stripped));
+        QCOMPARE(meter.accepted(), isenglishword(stripped));
+        WordSetBuilder builder;
+        if (meter.accepted())
+            meter.addTo(builder);
+        const WordSet got = builder.build();
+        QCOMPARE(got.sorted_words(), expected.sorted_words());
+        QCOMPARE(got.size(), expected.size());
+    }
+}
+
 void TestWindowWordList::withThousands_data()
 {
     QTest::addColumn<qint64>("n");
@@ -379,6 +452,29 @@ void TestWindowWordList::symlinkEndingDecidesNothing()
     const Outcome outcome = readList(QStringLiteral("words.xz"));
     QCOMPARE(outcome.words, (QStringList{"CAT", "DOG"}));
     QCOMPARE(outcome.events, QStringList{used("2", base_ + QStringLiteral("/plain.txt"))});
+}
+
+// What gzip and bzip2 ignore after the compressed data, this reader ignores.
+void TestWindowWordList::trailingBytesIgnored_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("gz zero padding") << "padded.gz"
+                                     << QByteArray::fromStdString(test::gzip_compress("cat\ndog\n"))
+                                            + QByteArray(16, '\0');
+    QTest::newRow("bz2 garbage") << "padded.bz2"
+                                 << QByteArray::fromStdString(test::bzip2_compress("cat\ndog\n")) + "garbage!";
+}
+
+void TestWindowWordList::trailingBytesIgnored()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(name, content);
+    const Outcome outcome = readList(name);
+    QCOMPARE(outcome.words, (QStringList{"CAT", "DOG"}));
+    QCOMPARE(outcome.events, QStringList{used("2", path)});
 }
 
 void TestWindowWordList::failures_data()
@@ -475,6 +571,38 @@ void TestWindowWordList::defaultCapIs20Million()
     outcome = readList(path);
     QCOMPARE(outcome.words, QStringList{"CAT"});
     QCOMPARE(outcome.events, (QStringList{truncating(path, "20,000,002"), used("1", path)}));
+}
+
+// cat, a line longer than 256 MiB, dog: the long line is one more line,
+// though no word.
+void TestWindowWordList::linePast256MiB_data()
+{
+    QTest::addColumn<qint64>("readMax");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<qint64>("total"); // in the truncation message
+
+    const qint64 letters = (qint64(256) << 20) + 1;
+    // The message gives the total with the whole line, not where it passed.
+    QTest::newRow("past the cap") << READ_MAX << QStringList{"CAT"} << 3 + letters;
+    // Its trailing white space counts nothing, so the line fits; dog does not.
+    QTest::newRow("within the cap") << 3 + letters + 2 << QStringList{"CAT"} << 3 + letters + 3;
+}
+
+void TestWindowWordList::linePast256MiB()
+{
+    QFETCH(qint64, readMax);
+    QFETCH(QStringList, words);
+    QFETCH(qint64, total);
+
+    const qint64 letters = (qint64(256) << 20) + 1;
+    // Members one after another: the line is never held, not even here.
+    static const QString path = writeFile(
+        QStringLiteral("long.gz"),
+        QByteArray::fromStdString(test::gzip_compress("cat\n") + test::gzip_of_repeated("a", size_t(letters))
+                                  + test::gzip_of_repeated(" \t", 40000) + test::gzip_compress("\ndog\n")));
+    const Outcome outcome = readList(path, readMax);
+    QCOMPARE(outcome.words, words);
+    QCOMPARE(outcome.events, (QStringList{truncating(path, keyloom::withThousands(total)), used("1", path)}));
 }
 
 void TestWindowWordList::debugLineThroughTrace()

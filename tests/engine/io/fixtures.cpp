@@ -61,9 +61,11 @@ std::string gzip_compress(std::string_view text)
     return deflateGzip(text, text.size());
 }
 
-std::string gzip_of_repeated(char byte, std::size_t count)
+std::string gzip_of_repeated(std::string_view unit, std::size_t count)
 {
-    const std::string chunk(std::size_t{1} << 20, byte);
+    std::string chunk;
+    while (chunk.size() < std::size_t{1} << 20)
+        chunk += unit;
     return deflateGzip(chunk, count);
 }
 

@@ -20,8 +20,9 @@ std::string compress(Compression compression, std::string_view text);
 /// 1 GiB, as a hostile file would.
 std::string xz_with_huge_dictionary(std::string_view text);
 
-/// A gzip image of `count` copies of `byte`, made without holding them all.
-std::string gzip_of_repeated(char byte, std::size_t count);
+/// A gzip image of `count` bytes of `unit` repeated (the last copy may be
+/// cut short), made without holding them all.
+std::string gzip_of_repeated(std::string_view unit, std::size_t count);
 
 /// Writes `bytes` to `path`, replacing it; returns false on failure.
 bool write_file(const std::string &path, std::string_view bytes);

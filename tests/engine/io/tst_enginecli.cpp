@@ -65,6 +65,12 @@ void TestEngineCli::initTestCase()
     // Words no search can place, one of them taking in the whole number.
     QVERIFY(keyloom::test::write_file(d.filePath("long.txt").toStdString(),
                                       "actactactactact\nbatbatbatbatbatbat\n"));
+    // cat, a line of 283 MB, dog: made of gzip members so that the line is
+    // never held, and small on disk.
+    QVERIFY(keyloom::test::write_file(d.filePath("longline.gz").toStdString(),
+                                      keyloom::test::gzip_compress("cat\n")
+                                          + keyloom::test::gzip_of_repeated("ab", 283000000)
+                                          + keyloom::test::gzip_compress("\ndog\n")));
     QVERIFY(d.mkdir("folder"));
     QVERIFY(QFile::link(d.filePath("words.txt"), d.filePath("link.txt")));
     QVERIFY(QFile::link(d.filePath("gone.txt"), d.filePath("dangling.txt")));
@@ -226,6 +232,7 @@ void TestEngineCli::commandLine_data()
     row("-d empty list", {"-d", "$D/empty.txt", "2280"}, "No acceptable words in wordlist.\n\n$USAGE", "", 0);
     row("-d refused lines", {"-d", "$D/refused.txt", "2280"}, "No acceptable words in wordlist.\n\n$USAGE", "", 0);
     row("-d only long words", {"-d", "$D/long.txt", "-a", "2", "2282282282"}, "\n", "", 0);
+    row("-d a line past 256 MiB", {"-d", "$D/longline.gz", "228364"}, "CAT-DOG\n228-DOG\nCAT-364\n", "", 0);
 
     // Operands.
     row("no operand", {}, missing, "", 0);

@@ -53,6 +53,14 @@ QStringList linesFromParts(LineReader &reader, int *parted = nullptr)
     return out;
 }
 
+// `member`, a gzip member without a file name, grown to `size` bytes by giving
+// it one.
+QByteArray paddedGzip(QByteArray member, int size)
+{
+    member[3] = char(member[3] | 0x08); // FNAME
+    return member.insert(10, QByteArray(size - member.size() - 1, 'n') + '\0');
+}
+
 // Each line with a mark for whether a line end followed it.
 QStringList lines(LineReader &reader)
 {
@@ -81,11 +89,15 @@ private slots:
     void lineEndsAcrossChunks();
     void longLine();
     void lineTooLong();
+    void linesPast256MiB_data();
+    void linesPast256MiB();
     void rawRead();
     void fromDescriptor();
 
     void readsEveryFormat_data();
     void readsEveryFormat();
+    void trailingBytes_data();
+    void trailingBytes();
     void words_data();
     void words();
     void distinctWords_data();
@@ -206,11 +218,12 @@ void TestWordListReader::longLine()
     QCOMPARE(parted, 3); // the long ones: no line is held whole
 }
 
-// A list without line ends must not make the reader take all memory.
+// A list without line ends must not make next(), which holds a line whole,
+// take all memory.
 void TestWordListReader::lineTooLong()
 {
     QVERIFY(keyloom::test::write_file(path("bomb.gz"),
-                                      keyloom::test::gzip_of_repeated('a', (std::size_t{256} << 20) + 1)));
+                                      keyloom::test::gzip_of_repeated("a", (std::size_t{256} << 20) + 1)));
     const auto reader = LineReader::open(path("bomb.gz"), Compression::Gzip);
     std::string_view line;
     bool ended;
@@ -220,13 +233,34 @@ void TestWordListReader::lineTooLong()
     } catch (const ReadError &e) {
         QCOMPARE(e.what(), "A line is longer than 256 MiB");
     }
-    // In parts, the same line fails the same way.
-    try {
-        linesFromParts(*LineReader::open(path("bomb.gz"), Compression::Gzip));
-        QFAIL("no ReadError from next_part");
-    } catch (const ReadError &e) {
-        QCOMPARE(e.what(), "A line is longer than 256 MiB");
-    }
+}
+
+// In parts, a line of any length is one more line; the filter and the count
+// of long words treat it as they treat a shorter one.
+void TestWordListReader::linesPast256MiB_data()
+{
+    QTest::addColumn<bool>("lineEnd"); // the long line ends in a line end, before dog; else it is last
+    QTest::addColumn<int>("count");    // the set's size: CAT, DOG and the long line if accepted
+
+    // As many upper-case as lower-case letters: only the line feed lets
+    // the line pass the filter's length test.
+    QTest::newRow("AbAb with a line end") << true << 3;
+    QTest::newRow("AbAb last without end") << false << 2;
+}
+
+void TestWordListReader::linesPast256MiB()
+{
+    QFETCH(bool, lineEnd);
+    QFETCH(int, count);
+    using keyloom::test::gzip_compress;
+    // Members one after another: the line is never held, not even here.
+    static const std::string longLine = keyloom::test::gzip_of_repeated("Ab", (std::size_t{256} << 20) + 2);
+    QVERIFY(keyloom::test::write_file(path("list.gz"), lineEnd
+                                                           ? gzip_compress("cat\n") + longLine + gzip_compress("\ndog\n")
+                                                           : gzip_compress("cat\ndog\n") + longLine));
+    const keyloom::WordSet set = read_words(path("list.gz"));
+    QCOMPARE(wordsOf(set), (QStringList{"CAT", "DOG"}));
+    QCOMPARE(set.size(), std::size_t(count));
 }
 
 void TestWordListReader::rawRead()
@@ -282,6 +316,52 @@ void TestWordListReader::readsEveryFormat()
     const std::string twice = keyloom::test::compress(format, "cat\nDog\n") + keyloom::test::compress(format, "emu\n");
     QVERIFY(keyloom::test::write_file(file, twice));
     QCOMPARE(wordsOf(read_words(file)), (QStringList{"CAT", "DOG", "EMU"}));
+}
+
+// What gzip and bzip2 themselves ignore after the last whole member or
+// stream, the readers ignore too.
+void TestWordListReader::trailingBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray gz = QByteArray::fromStdString(keyloom::test::gzip_compress("cat\nDog\n"));
+    const QByteArray gz2 = QByteArray::fromStdString(keyloom::test::gzip_compress("emu\n"));
+    const QByteArray bz = QByteArray::fromStdString(keyloom::test::bzip2_compress("cat\nDog\n"));
+    const QByteArray bz2 = QByteArray::fromStdString(keyloom::test::bzip2_compress("emu\n"));
+    const QByteArray zeros(16, '\0');
+    const QStringList one{"CAT", "DOG"};
+    const QStringList both{"CAT", "DOG", "EMU"};
+
+    QTest::newRow("gz zero padding") << "w.gz" << gz + zeros << one;
+    QTest::newRow("gz one zero byte") << "w.gz" << gz + QByteArray(1, '\0') << one;
+    QTest::newRow("gz garbage") << "w.gz" << gz + "garbage!" << one;
+    QTest::newRow("gz garbage after two members") << "w.gz" << gz + gz2 + "garbage!" << both;
+    QTest::newRow("gz zero padding after two members") << "w.gz" << gz + gz2 + zeros << both;
+    QTest::newRow("gz member after zeros is padding too") << "w.gz" << gz + zeros + gz2 << one;
+    QTest::newRow("gz zeros then garbage") << "w.gz" << gz + QByteArray("\0\0garbage", 9) << one;
+    // The reader takes the file in chunks of 64 KiB: what follows the first
+    // member begins in the last byte of a chunk.
+    const QByteArray chunkFull = paddedGzip(gz, 64 * 1024 - 1);
+    QTest::newRow("gz member across chunks") << "w.gz" << chunkFull + gz2 << both;
+    QTest::newRow("gz garbage across chunks") << "w.gz" << chunkFull + "garbage!" << one;
+
+    QTest::newRow("bz2 zero padding") << "w.bz2" << bz + zeros << one;
+    QTest::newRow("bz2 garbage") << "w.bz2" << bz + "garbage!" << one;
+    QTest::newRow("bz2 one byte") << "w.bz2" << bz + "g" << one;
+    QTest::newRow("bz2 garbage after two streams") << "w.bz2" << bz + bz2 + "garbage!" << both;
+    QTest::newRow("bz2 stream after zeros is padding too") << "w.bz2" << bz + zeros + bz2 << one;
+    QTest::newRow("bz2 header with a bad level") << "w.bz2" << bz + "BZh0" << one;
+}
+
+void TestWordListReader::trailingBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const std::string file = path(name.toUtf8().constData());
+    QVERIFY(keyloom::test::write_file(file, bytes(content)));
+    QTEST(wordsOf(read_words(file)), "expected");
 }
 
 void TestWordListReader::words_data()
@@ -407,14 +487,23 @@ void TestWordListReader::failures_data()
     QTest::newRow("gz empty") << "w.gz" << QByteArray() << truncated;
     QTest::newRow("gz bad check") << "w.gz" << gz.left(gz.size() - 8) + "\x01\x02\x03\x04" + gz.right(4)
                                   << corrupt + " (incorrect data check)";
-    QTest::newRow("gz trailing garbage") << "w.gz" << gz + "garbage!" << corrupt + " (incorrect header check)";
+    // Bytes after a whole member that gzip itself does not ignore.
+    QTest::newRow("gz second member truncated") << "w.gz" << gz + gz.left(gz.size() - 3) << truncated;
+    QTest::newRow("gz magic alone after a member") << "w.gz" << gz + "\x1f\x8b" << truncated;
+    QTest::newRow("gz one byte after a member") << "w.gz" << gz + "g" << truncated;
+    QTest::newRow("gz magic then garbage") << "w.gz" << gz + "\x1f\x8bgarbage"
+                                           << corrupt + " (unknown compression method)";
+    QTest::newRow("gz compress (LZW) magic after a member") << "w.gz" << gz + "\x1f\x9d\x90garbage"
+                                                            << corrupt + " (incorrect header check)";
     QTest::newRow("gz not gzip") << "w.gz" << QByteArray("cat\ndog\n") << corrupt + " (incorrect header check)";
 
     QTest::newRow("bz2 truncated") << "w.bz2" << bz.left(bz.size() - 4) << truncated;
     QTest::newRow("bz2 empty") << "w.bz2" << QByteArray() << truncated;
     QTest::newRow("bz2 corrupt") << "w.bz2" << flipped(bz) << corrupt;
-    QTest::newRow("bz2 trailing garbage") << "w.bz2" << bz + "garbage!"
-                                          << "Compressed data is not in the bzip2 format";
+    // Bytes after a whole stream that bzip2 itself does not ignore.
+    QTest::newRow("bz2 second stream truncated") << "w.bz2" << bz + bz.left(bz.size() - 4) << truncated;
+    QTest::newRow("bz2 magic cut short after a stream") << "w.bz2" << bz + "BZ" << truncated;
+    QTest::newRow("bz2 header then garbage") << "w.bz2" << bz + "BZh9garbage!" << corrupt;
     QTest::newRow("bz2 not bzip2") << "w.bz2" << QByteArray("cat\ndog\n")
                                    << "Compressed data is not in the bzip2 format";
 }
