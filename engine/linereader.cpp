@@ -18,10 +18,6 @@ namespace keyloom {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
-// next() holds a line whole: refusing a longer one keeps a file without line
-// ends (or a decompression bomb) from taking all memory there. next_part()
-// needs no such limit.
-constexpr std::size_t kMaxLine = std::size_t{256} << 20;
 // Enough for any preset of xz; a forged header asking for more is refused
 // instead of making the decoder allocate gigabytes.
 constexpr std::uint64_t kXzMemLimit = std::uint64_t{128} << 20;
@@ -399,7 +395,7 @@ std::unique_ptr<LineReader> LineReader::from_fd(int fd)
     return std::make_unique<PlainReader>(File(fd, false));
 }
 
-LineReader::LineReader() : buffer_(new char[kChunk]), capacity_(kChunk) {}
+LineReader::LineReader() : buffer_(new char[kChunk]) {}
 
 LineReader::~LineReader() = default;
 
@@ -410,16 +406,7 @@ void LineReader::fill()
         end_ -= begin_;
         begin_ = 0;
     }
-    if (capacity_ - end_ < kChunk / 2) {
-        if (end_ >= kMaxLine)
-            throw ReadError("A line is longer than 256 MiB");
-        const std::size_t capacity = std::min(std::max(2 * capacity_, end_ + kChunk), kMaxLine + kChunk);
-        std::unique_ptr<char[]> bigger(new char[capacity]);
-        std::memcpy(bigger.get(), buffer_.get(), end_);
-        buffer_ = std::move(bigger);
-        capacity_ = capacity;
-    }
-    const std::size_t n = read_chunk(buffer_.get() + end_, capacity_ - end_);
+    const std::size_t n = read_chunk(buffer_.get() + end_, kChunk - end_);
     if (n == 0)
         eof_ = true;
     end_ += n;
@@ -459,37 +446,6 @@ void LineReader::skipLineEnd(std::size_t pos)
         pendingCR_ = !eof_;
 }
 
-bool LineReader::next(std::string_view &line, bool &ended)
-{
-    std::size_t scan = begin_;
-    for (;;) {
-        if (!takeLineEnd(scan)) {
-            fill();
-            scan = begin_;
-            continue;
-        }
-        const char *const buf = buffer_.get();
-        const std::size_t pos = findLineEnd(scan);
-        if (pos < end_) {
-            line = std::string_view(buf + begin_, pos - begin_);
-            ended = true;
-            skipLineEnd(pos);
-            return true;
-        }
-        if (eof_) {
-            if (begin_ == end_)
-                return false;
-            line = std::string_view(buf + begin_, end_ - begin_);
-            ended = false;
-            begin_ = end_;
-            return true;
-        }
-        const std::size_t scanned = end_ - begin_;
-        fill();
-        scan = begin_ + scanned;
-    }
-}
-
 bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
 {
     std::size_t scan = begin_;
@@ -515,7 +471,7 @@ bool LineReader::next_part(std::string_view &part, bool &complete, bool &ended)
             return true;
         }
         if (end_ - begin_ >= kChunk / 2) {
-            // Reading on would grow the buffer: hand out what there is.
+            // Too little room to read on: hand out what there is.
             part = std::string_view(buf + begin_, end_ - begin_);
             complete = false;
             inParts_ = true;

@@ -33,25 +33,20 @@ public:
 
     virtual ~LineReader();
 
-    /// Next line without its line end; LF, CR LF and a lone CR each end a
-    /// line. `ended` is false only for a last line that no line end follows.
-    /// Returns false at the end of the text. Throws ReadError on a read error,
-    /// on data the decompressor rejects (corrupt, truncated, over its memory
-    /// limit of 128 MiB) and on a line longer than 256 MiB. `line` stays
-    /// valid until the next call.
-    bool next(std::string_view &line, bool &ended);
-
-    /// Like next(), but a line that would grow the buffer comes in parts, so
-    /// that no line is held whole: `complete` is false for each part but the
-    /// last of its line, and `ended` tells for that last part whether a line
-    /// end followed. Lines shorter than 32 KiB come in one part. A line may be
-    /// of any length: the memory taken stays the same. Throws ReadError like
-    /// next(), but not for the length of a line. Not to be mixed with next().
+    /// Next line without its line end, in parts: LF, CR LF and a lone CR each
+    /// end a line, and a line that would not fit the reader's buffer comes in
+    /// several parts, so that no line is held whole and a line may be of any
+    /// length. `complete` is false for each part but the last of its line;
+    /// `ended`, for that last part, is false only for a last line that no line
+    /// end follows. Lines shorter than 32 KiB come in one part. Returns false at
+    /// the end of the text. Throws ReadError on a read error and on data the
+    /// decompressor rejects (corrupt, truncated, over its memory limit of
+    /// 128 MiB). `part` stays valid until the next call.
     bool next_part(std::string_view &part, bool &complete, bool &ended);
 
     /// The (decompressed) bytes as they come, without splitting lines, for
-    /// callers that only copy or count them; not to be mixed with next().
-    /// Returns 0 at the end; throws ReadError like next().
+    /// callers that only copy or count them; not to be mixed with next_part().
+    /// Returns 0 at the end; throws ReadError like next_part().
     std::size_t read(char *buffer, std::size_t capacity);
 
 protected:
@@ -69,7 +64,6 @@ private:
     void skipLineEnd(std::size_t pos);
 
     std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0;
     std::size_t begin_ = 0; // start of unread text in buffer_
     std::size_t end_ = 0;   // end of valid text in buffer_
     bool eof_ = false;

@@ -73,11 +73,12 @@ void benchList(const std::string &path, int runs)
     });
     const double split = medianMs(runs, [&] {
         auto reader = keyloom::LineReader::open(path, compression);
-        std::string_view line;
+        std::string_view part;
+        bool complete;
         bool ended;
         lines = 0;
-        while (reader->next(line, ended))
-            ++lines;
+        while (reader->next_part(part, complete, ended))
+            lines += complete ? 1 : 0;
     });
     const double full = medianMs(runs, [&] { words = keyloom::read_words(path).size(); });
 

@@ -105,10 +105,11 @@ int linesBeforeFailure(const QString &path)
     int lines = 0;
     try {
         const auto reader = LineReader::open(native, compression_for(native));
-        std::string_view line;
+        std::string_view part;
+        bool complete = false;
         bool ended = false;
-        while (reader->next(line, ended))
-            ++lines;
+        while (reader->next_part(part, complete, ended))
+            lines += complete ? 1 : 0;
     } catch (const ReadError &) {
         return lines;
     }

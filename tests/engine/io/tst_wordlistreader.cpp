@@ -29,8 +29,9 @@ QStringList wordsOf(const keyloom::WordSet &set)
 
 std::string bytes(const QByteArray &a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); }
 
-// The lines that next_part() gives, put together again, marked as by lines();
-// `parted` counts the lines that came in more than one part.
+// The lines that next_part() gives, each put together again and marked with
+// whether a line end followed it ("|") or not ("$"); `parted` counts the lines
+// that came in more than one part.
 QStringList linesFromParts(LineReader &reader, int *parted = nullptr)
 {
     QStringList out;
@@ -61,16 +62,6 @@ QByteArray paddedGzip(QByteArray member, int size)
     return member.insert(10, QByteArray(size - member.size() - 1, 'n') + '\0');
 }
 
-// Each line with a mark for whether a line end followed it.
-QStringList lines(LineReader &reader)
-{
-    QStringList out;
-    std::string_view line;
-    bool ended = false;
-    while (reader.next(line, ended))
-        out << QString::fromLatin1(line.data(), static_cast<int>(line.size())) + (ended ? "|" : "$");
-    return out;
-}
 
 } // namespace
 
@@ -88,7 +79,6 @@ private slots:
     void lineEndsAcrossChunks_data();
     void lineEndsAcrossChunks();
     void longLine();
-    void lineTooLong();
     void linesPast256MiB_data();
     void linesPast256MiB();
     void rawRead();
@@ -169,8 +159,6 @@ void TestWordListReader::lineEnds()
     QFETCH(QStringList, expected);
     for (const Compression c : {Compression::Plain, Compression::Xz, Compression::Gzip, Compression::Bzip2}) {
         QVERIFY(keyloom::test::write_file(path("list"), keyloom::test::compress(c, bytes(text))));
-        const auto reader = LineReader::open(path("list"), c);
-        QCOMPARE(lines(*reader), expected);
         QCOMPARE(linesFromParts(*LineReader::open(path("list"), c)), expected);
     }
 }
@@ -193,12 +181,10 @@ void TestWordListReader::lineEndsAcrossChunks()
             text[static_cast<std::size_t>(i)] = '\n';
         text += "\r\nlast\r\n";
         QVERIFY(keyloom::test::write_file(path("list"), keyloom::test::compress(compression, text)));
-        const auto reader = LineReader::open(path("list"), compression);
-        const QStringList got = lines(*reader);
+        const QStringList got = linesFromParts(*LineReader::open(path("list"), compression));
         QCOMPARE(got.size(), crAt / 100 + 2);
         QCOMPARE(got.last(), QStringLiteral("last|"));
         QCOMPARE(got[got.size() - 2], QString(crAt % 100, 'x') + "|");
-        QCOMPARE(linesFromParts(*LineReader::open(path("list"), compression)), got);
     }
 }
 
@@ -211,28 +197,9 @@ void TestWordListReader::longLine()
     QVERIFY(keyloom::test::write_file(path("list"), text));
     const QStringList expected{"a|", QString::fromStdString(big) + "|", "b|", QString(32 * 1024 - 1, 'r') + "|",
                                QString(64 * 1024, 's') + "|", QString::fromStdString(big) + "$"};
-    const auto reader = LineReader::open(path("list"), Compression::Plain);
-    QCOMPARE(lines(*reader), expected);
     int parted = 0;
     QCOMPARE(linesFromParts(*LineReader::open(path("list"), Compression::Plain), &parted), expected);
     QCOMPARE(parted, 3); // the long ones: no line is held whole
-}
-
-// A list without line ends must not make next(), which holds a line whole,
-// take all memory.
-void TestWordListReader::lineTooLong()
-{
-    QVERIFY(keyloom::test::write_file(path("bomb.gz"),
-                                      keyloom::test::gzip_of_repeated("a", (std::size_t{256} << 20) + 1)));
-    const auto reader = LineReader::open(path("bomb.gz"), Compression::Gzip);
-    std::string_view line;
-    bool ended;
-    try {
-        reader->next(line, ended);
-        QFAIL("no ReadError");
-    } catch (const ReadError &e) {
-        QCOMPARE(e.what(), "A line is longer than 256 MiB");
-    }
 }
 
 // In parts, a line of any length is one more line; the filter and the count
@@ -287,7 +254,7 @@ void TestWordListReader::fromDescriptor()
     ::close(fds[1]);
     {
         const auto reader = LineReader::from_fd(fds[0]);
-        QCOMPARE(lines(*reader), (QStringList{"cat|", "Dog|", "owl$"}));
+        QCOMPARE(linesFromParts(*reader), (QStringList{"cat|", "Dog|", "owl$"}));
     }
     QVERIFY(::close(fds[0]) == 0); // still open: the reader does not own it
 }
