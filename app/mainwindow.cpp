@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QSettings>
@@ -58,6 +59,15 @@ MainWindow::MainWindow()
     lineEdit = static_cast<PasteAwareLineEdit *>(comboBox->lineEdit());
     validator = new DigitLimitValidator(keyloom::MAXDIGITS, lineEdit);
     lineEdit->setValidator(validator);
+    // The central widget is never narrower than its size hint, and by default
+    // the history's hint measures its longest entry: one entry of a hundred
+    // thousand admitted signs makes the window wider than any screen, and
+    // takes seconds to measure. The hint keeps room for a number instead.
+    // The history shows no icons, so it keeps no room for one either, and the
+    // box keeps the height of its text.
+    comboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboBox->setMinimumContentsLength(keyloom::MAXDIGITS);
+    comboBox->setIconSize(QSize(0, 0));
     add = 0;
 
     create_actions();

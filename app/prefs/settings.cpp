@@ -1,6 +1,7 @@
 #include "app/base/identity.h"
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
+#include "app/numberfield/digitlimitvalidator.h"
 #include "app/numberfield/pasteawarelineedit.h"
 #include "app/prefs/placement.h"
 
@@ -40,17 +41,55 @@ bool isUsableFontSize(const QFont &font)
     return size <= kLargestFontSize;
 }
 
-/// Whether any part of a window at `pos` of `size` lies in the available
-/// area of some screen. Compared edge by edge, so that a position near the
-/// end of the coordinates cannot overflow.
-bool showsOnAScreen(const QPoint &pos, const QSize &size)
+/// The font dialog offers no letter or word spacing and no stretch: its
+/// fonts keep the typeface's own spacing and width, written as 0 (a letter
+/// spacing of 100 percent and Unstretched say the same outright). A stored
+/// font that spaces or stretches the letters was never chosen there, and
+/// with a spacing of a million pixels one line of the window is wider than
+/// any screen.
+bool keepsTheTypefacesSpacing(const QFont &font)
 {
-    const QSize atLeastOnePixel = size.expandedTo(QSize(1, 1));
+    const bool ownLetterSpacing = font.letterSpacing() == 0
+                                  || (font.letterSpacingType() == QFont::PercentageSpacing
+                                      && font.letterSpacing() == 100);
+    const bool ownWidth = font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched;
+    return ownLetterSpacing && font.wordSpacing() == 0 && ownWidth;
+}
+
+/// The entries a person could have typed into the number field, in their
+/// order. A damaged store can hold others, such as a million digits.
+QStringList typableEntries(QStringList entries, const QValidator &validator)
+{
+    entries.removeIf([&validator](QString entry) {
+        int pos = 0;
+        return validator.validate(entry, pos) != QValidator::Acceptable;
+    });
+    return entries;
+}
+
+/// How much of a window's top edge must lie in one screen's available area
+/// for the window to count as in sight: a strip as high as a title bar (or,
+/// without one, the menu bar) and wide enough to grab and drag the window
+/// until its number field and Go button show. A narrower or lower window
+/// needs its whole width or height of it.
+constexpr QSize kGrip(100, 30);
+
+/// Whether a window at `pos` of `size` shows the strip `kGrip` along its top
+/// edge inside the available area of some screen. A window that shows only
+/// a corner, or only its lower part, counts as out of sight. Computed in 64
+/// bits, so that a position near the end of the coordinates cannot overflow.
+bool topEdgeOnAScreen(const QPoint &pos, const QSize &size)
+{
+    const qint64 gripWidth = qMax(1, qMin(kGrip.width(), size.width()));
+    const qint64 gripHeight = qMax(1, qMin(kGrip.height(), size.height()));
+    const qint64 left = pos.x();
+    const qint64 right = left + qMax(1, size.width()) - 1;
+    const qint64 top = pos.y();
     const QList<QScreen *> screens = QGuiApplication::screens();
     return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
         const QRect area = screen->availableGeometry();
-        return pos.x() <= area.right() && pos.x() > area.left() - atLeastOnePixel.width()
-               && pos.y() <= area.bottom() && pos.y() > area.top() - atLeastOnePixel.height();
+        const qint64 shownWidth = qMin<qint64>(right, area.right()) - qMax<qint64>(left, area.left()) + 1;
+        return shownWidth >= gripWidth && top >= area.top() && top + gripHeight - 1 <= area.bottom();
     });
 }
 
@@ -62,7 +101,8 @@ void MainWindow::read_settings()
     show_first_help = settings->value(QStringLiteral("ShowHelp"), true).toBool();
 
     comboBox->clear();
-    comboBox->addItems(settings->value(QStringLiteral("ComboBoxItems"), QStringList()).toStringList());
+    comboBox->addItems(
+        typableEntries(settings->value(QStringLiteral("ComboBoxItems"), QStringList()).toStringList(), *validator));
 
     lineEdit->setText(settings->value(QStringLiteral("LineEdit"), QString()).toString());
     lineEdit->selectAll();
@@ -79,7 +119,7 @@ void MainWindow::read_settings()
     font = QFont();
     QFont storedFont = font;
     storedFont.fromString(settings->value(QStringLiteral("fontString"), font.toString()).toString());
-    if (isUsableFontSize(storedFont))
+    if (isUsableFontSize(storedFont) && keepsTheTypefacesSpacing(storedFont))
         font = storedFont;
     settings->endGroup();
 
@@ -87,12 +127,12 @@ void MainWindow::read_settings()
     QPoint position = settings->value(QStringLiteral("Position"), QPoint(100, 100)).toPoint();
     // A damaged store can hold a size no screen has; the window system would
     // then be asked for a backing store of many gigabytes. It can also hold
-    // a position where no screen shows the window, and quitting would store
-    // that again.
+    // a position that leaves no grip of the window on any screen, and
+    // quitting would store that again.
     QSize size = settings->value(QStringLiteral("Size"), QSize(290, 400)).toSize();
     if (const QScreen *area = screen()) {
         size = size.boundedTo(area->availableVirtualSize());
-        if (!showsOnAScreen(position, size))
+        if (!topEdgeOnAScreen(position, size))
             position = keyloom::centredPosition(size, area->availableGeometry());
     }
     move(position);

@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -226,6 +228,33 @@ void verifyFirstStartState(const MainWindow &w)
 
 const QByteArray kTenDigits = "5555555555";
 
+/// The rectangle `widget` covers on the screen.
+QRect onScreen(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+/// Shows the window and checks that all of it, with its number field and Go
+/// button, lies in its screen's available area.
+void verifyShownWithinTheScreen(MainWindow &w)
+{
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.screen()->availableGeometry();
+    // A rectangle within the area leaves it unchanged when joined to it.
+    QCOMPARE(area.united(w.frameGeometry()), area);
+    QCOMPARE(area.united(onScreen(numberField(w))), area);
+    QCOMPARE(area.united(onScreen(w.goButton)), area);
+}
+
+/// What the font dialog gives when it is accepted on `font`.
+QString fontFromTheDialog(const QFont &font)
+{
+    QFontDialog dialog(font);
+    dialog.accept();
+    return dialog.selectedFont().toString();
+}
+
 } // namespace
 
 class TestSettingsStore : public QObject
@@ -295,7 +324,7 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("empty history") << QStringList();
         QTest::newRow("one entry") << QStringList{"5551234"};
-        QTest::newRow("three entries, top first") << QStringList{"8005550100", "+1(800)555-0100", "555.0100"};
+        QTest::newRow("three entries, top first") << QStringList{"8005550100", "+(800)555-0100", "555.0100"};
     }
 
     void roundTripRestoresTheWindow()
@@ -506,17 +535,131 @@ private slots:
         QCOMPARE(stored("General/fontString").toString(), expected);
     }
 
+    void historyKeepsWhatCanBeTyped_data()
+    {
+        QTest::addColumn<QStringList>("storedItems");
+        QTest::addColumn<QStringList>("kept");
+
+        const QString millionDigits(1000000, QLatin1Char('5'));
+        QString signs;
+        for (int i = 0; i < 50000; ++i)
+            signs += QStringLiteral("(-");
+        QTest::newRow("a million digits") << QStringList{millionDigits} << QStringList();
+        QTest::newRow("a long run of admitted signs")
+            << QStringList{"5551234", signs, "2280"} << QStringList{"5551234", signs, "2280"};
+        QTest::newRow("refused entries among admitted ones")
+            << QStringList{"5551234", millionDigits, "+(800)555-0100", "+1(800)555-0100", "12345678901",
+                           "555 1234", "CALL-ME", QStringLiteral("\uff15\uff15\uff15"), "(555)", "2280"}
+            << QStringList{"5551234", "+(800)555-0100", "(555)", "2280"};
+    }
+
+    void historyKeepsWhatCanBeTyped()
+    {
+        QFETCH(QStringList, storedItems);
+        QFETCH(QStringList, kept);
+        QSettings().setValue(QStringLiteral("General/ComboBoxItems"), storedItems);
+        QSize shownSize;
+        {
+            MainWindow w;
+            QCOMPARE(history(w), kept);
+            verifyShownWithinTheScreen(w);
+            if (QTest::currentTestFailed())
+                return;
+            shownSize = w.size();
+            QVERIFY(quit(w));
+        }
+        rereadStoreFromDisk();
+        QCOMPARE(stored("General/ComboBoxItems").toStringList(), kept);
+        QCOMPARE(stored("MainWindow/Size").toSize(), shownSize);
+
+        const MainWindow w;
+        QCOMPARE(history(w), kept);
+    }
+
+    void fontTheDialogCannotGiveGivesTheDefault_data()
+    {
+        QTest::addColumn<QString>("storedFont");
+        QTest::addColumn<bool>("kept");
+
+        const auto spaced = [](QFont::SpacingType type, qreal letters, qreal words) {
+            QFont font(QStringLiteral("Sans Serif"), 9);
+            font.setLetterSpacing(type, letters);
+            font.setWordSpacing(words);
+            return font.toString();
+        };
+        const auto stretched = [](int stretch) {
+            QFont font(QStringLiteral("Sans Serif"), 9);
+            font.setStretch(stretch);
+            return font.toString();
+        };
+        QTest::newRow("absurd spacing and stretch")
+            << QStringLiteral("Sans Serif,9,-1,5,400,0,0,0,0,0,0,1,1000000,1000000,4000,1") << false;
+        QTest::newRow("letters a million pixels apart") << spaced(QFont::AbsoluteSpacing, 1000000, 0) << false;
+        QTest::newRow("letters 2 pixels closer") << spaced(QFont::AbsoluteSpacing, -2, 0) << false;
+        QTest::newRow("letters at 1000 percent") << spaced(QFont::PercentageSpacing, 1000, 0) << false;
+        QTest::newRow("letters at 50 percent") << spaced(QFont::PercentageSpacing, 50, 0) << false;
+        QTest::newRow("words a million pixels apart") << spaced(QFont::PercentageSpacing, 0, 1000000) << false;
+        QTest::newRow("stretched to 4000 percent") << stretched(4000) << false;
+        QTest::newRow("condensed to 75 percent") << stretched(QFont::Condensed) << false;
+        // The same spacing and width as the typeface's own, said outright.
+        QTest::newRow("letters at 100 percent") << spaced(QFont::PercentageSpacing, 100, 0) << true;
+        QTest::newRow("no letter spacing in pixels") << spaced(QFont::AbsoluteSpacing, 0, 0) << true;
+        QTest::newRow("unstretched") << stretched(QFont::Unstretched) << true;
+
+        // Every style of every family, as the font dialog gives it.
+        for (const QString &family : QFontDatabase::families())
+            for (const QString &style : QFontDatabase::styles(family))
+                QTest::addRow("dialog: %s, %s", qPrintable(family), qPrintable(style))
+                    << fontFromTheDialog(QFontDatabase::font(family, style, 11)) << true;
+        QFont decorated(QStringLiteral("DejaVu Serif"), 15, QFont::Bold, true);
+        decorated.setUnderline(true);
+        decorated.setStrikeOut(true);
+        QTest::newRow("dialog: underlined and struck out") << fontFromTheDialog(decorated) << true;
+    }
+
+    void fontTheDialogCannotGiveGivesTheDefault()
+    {
+        QFETCH(QString, storedFont);
+        QFETCH(bool, kept);
+        QSettings().setValue(QStringLiteral("General/fontString"), storedFont);
+        const QString expected = kept ? storedFont : QFont().toString();
+
+        {
+            MainWindow w;
+            QCOMPARE(WindowProbe(w).font().toString(), expected);
+            QCOMPARE(QApplication::font().toString(), expected);
+            verifyShownWithinTheScreen(w);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(quit(w));
+        }
+        rereadStoreFromDisk();
+        QCOMPARE(stored("General/fontString").toString(), expected);
+    }
+
     void positionOutOfSightIsCentred_data()
     {
         QTest::addColumn<QPoint>("storedPosition");
         QTest::addColumn<bool>("kept");
 
         // The window is 290 x 400 on the 800 x 800 screen of the offscreen
-        // platform. Any part of it on the screen keeps the stored position.
+        // platform. A strip of 100 x 30 pixels along its top edge on the
+        // screen, enough to drag it by, keeps the stored position.
         QTest::newRow("on the screen") << QPoint(150, 160) << true;
-        QTest::newRow("partly off the screen") << QPoint(-200, -300) << true;
-        QTest::newRow("one column on the screen") << QPoint(799, 100) << true;
-        QTest::newRow("one row on the screen") << QPoint(100, -399) << true;
+        QTest::newRow("in the bottom right corner") << QPoint(510, 400) << true;
+        QTest::newRow("partly off the screen, top edge on it") << QPoint(-150, 300) << true;
+        QTest::newRow("partly off the screen, top edge above it") << QPoint(-200, -300) << false;
+        QTest::newRow("one column on the screen") << QPoint(799, 100) << false;
+        QTest::newRow("one row on the screen") << QPoint(100, -399) << false;
+        QTest::newRow("one pixel on the screen") << QPoint(799, 799) << false;
+        QTest::newRow("100 columns at the right edge") << QPoint(700, 100) << true;
+        QTest::newRow("99 columns at the right edge") << QPoint(701, 100) << false;
+        QTest::newRow("100 columns at the left edge") << QPoint(-190, 100) << true;
+        QTest::newRow("99 columns at the left edge") << QPoint(-191, 100) << false;
+        QTest::newRow("30 rows at the bottom") << QPoint(100, 770) << true;
+        QTest::newRow("29 rows at the bottom") << QPoint(100, 771) << false;
+        QTest::newRow("top edge on the first row") << QPoint(100, 0) << true;
+        QTest::newRow("top edge one row above the screen") << QPoint(100, -1) << false;
         QTest::newRow("just right of the screen") << QPoint(800, 100) << false;
         QTest::newRow("just above the screen") << QPoint(100, -400) << false;
         QTest::newRow("far outside every screen") << QPoint(-100000, -100000) << false;
@@ -532,11 +675,20 @@ private slots:
         QCOMPARE(area, QRect(0, 0, 800, 800));
         QSettings().setValue(QStringLiteral("MainWindow/Position"), storedPosition);
 
-        MainWindow w;
-        QCOMPARE(w.size(), QSize(290, 400));
-        const QPoint expected = kept ? storedPosition : keyloom::centredPosition(w.size(), area);
-        QCOMPARE(w.pos(), expected);
-        QVERIFY(quit(w));
+        const QPoint expected = kept ? storedPosition : keyloom::centredPosition(QSize(290, 400), area);
+        {
+            MainWindow w;
+            QCOMPARE(w.size(), QSize(290, 400));
+            QCOMPARE(w.pos(), expected);
+            if (!kept) {
+                verifyShownWithinTheScreen(w);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(w.pos(), expected);
+            }
+            QVERIFY(quit(w));
+        }
+        rereadStoreFromDisk();
         QCOMPARE(stored("MainWindow/Position").toPoint(), expected);
     }
 
