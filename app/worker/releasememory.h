@@ -10,8 +10,9 @@ namespace keyloom::worker {
 void releaseFreeMemory() noexcept;
 
 /// releaseFreeMemory() on a thread of its own, for a caller that must not
-/// wait for it, such as the GUI thread: other threads go on allocating
-/// meanwhile, as most small blocks come from per-thread caches.
+/// wait for it, such as the GUI thread. Meanwhile other threads wait only for
+/// allocations that their per-thread caches cannot serve, and only while the
+/// heap they come from is being trimmed.
 void releaseFreeMemoryInBackground() noexcept;
 
 } // namespace keyloom::worker
