@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/numberfield/pasteawarelineedit.h"
 #include "app/prefs/simpledialog.h"
+#include "app/worker/releasememory.h"
 #include "engine/keypad.h"
 
 #include <QApplication>
@@ -34,8 +35,15 @@ QStringList toStringList(const std::vector<std::string> &lines)
 
 void MainWindow::empty_list()
 {
+    // Below this many rows what the list frees is reused by the next result;
+    // above it, keeping it would leave the window gigabytes larger after a
+    // huge result, for as long as it runs.
+    constexpr int kRowsWorthReleasing = 100000;
+    const bool many = listWidget->count() >= kRowsWorthReleasing;
     listWidget->clear();
     progress_item = nullptr;
+    if (many) // giving back gigabytes takes about as long again as the clear
+        keyloom::worker::releaseFreeMemoryInBackground();
 }
 
 void MainWindow::on_goClicked()

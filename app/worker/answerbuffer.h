@@ -6,9 +6,10 @@
 namespace keyloom::worker {
 
 /// The most a process keeps of a message buffer between searches: enough that
-/// usual answers reuse it, while one huge answer does not stay resident in an
-/// idle process.
-inline constexpr std::size_t kKeptBufferBytes = 64 * 1024 * 1024;
+/// usual answers (up to some two million lines) reuse it, while a bigger one
+/// does not stay resident in an idle process; an idle worker should stay
+/// within a few tens of megabytes of its size at start.
+inline constexpr std::size_t kKeptBufferBytes = 32 * 1024 * 1024;
 
 /// Frees `buffer`'s storage when it holds more than `keepAtMost` bytes.
 inline void releaseIfLarge(std::string &buffer, std::size_t keepAtMost = kKeptBufferBytes)

@@ -1,6 +1,7 @@
 #include "app/worker/workerservice.h"
 
 #include "app/worker/answerbuffer.h"
+#include "app/worker/releasememory.h"
 #include "app/worker/sharedprogresschannel.h"
 #include "app/worker/wire.h"
 #include "engine/keypad.h"
@@ -47,8 +48,14 @@ public:
             bool understood = false;
             if (message.kind == wire::Kind::Words)
                 understood = takeWords(message.payload);
-            else if (message.kind == wire::Kind::Search)
+            else if (message.kind == wire::Kind::Search) {
                 understood = search(message.payload);
+                // The search freed what it built, often millions of small
+                // lines: an idle worker gives those pages back instead of
+                // holding them until its next search. The answer is already
+                // sent, so the window does not wait for this.
+                releaseFreeMemory();
+            }
             if (!understood)
                 return kBadRequest;
         }

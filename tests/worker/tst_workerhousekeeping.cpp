@@ -173,6 +173,8 @@ void TestWorkerHousekeeping::answerBufferKeptUpToBound_data()
     QTest::newRow("at the bound") << kKeptBufferBytes << true;
     QTest::newRow("one byte over") << kKeptBufferBytes + 1 << false;
     QTest::newRow("far over") << 4 * kKeptBufferBytes << false;
+    // Kept, it would leave an idle worker that much above its size at start.
+    QTest::newRow("answer of some 2.5 million lines") << std::size_t{40} * 1024 * 1024 << false;
 }
 
 void TestWorkerHousekeeping::answerBufferKeptUpToBound()
