@@ -255,6 +255,28 @@ QString fontFromTheDialog(const QFont &font)
     return dialog.selectedFont().toString();
 }
 
+/// Starts a window on the stored font `storedFont` and checks that it takes
+/// that font, or the default one unless `kept`, and stores the same at quit;
+/// with `mustFit` the window must also lie within the screen.
+void restoresFont(const QString &storedFont, bool kept, bool mustFit)
+{
+    QSettings().setValue(QStringLiteral("General/fontString"), storedFont);
+    const QString expected = kept ? storedFont : QFont().toString();
+    {
+        MainWindow w;
+        QCOMPARE(WindowProbe(w).font().toString(), expected);
+        QCOMPARE(QApplication::font().toString(), expected);
+        if (mustFit) {
+            verifyShownWithinTheScreen(w);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(quit(w));
+    }
+    rereadStoreFromDisk();
+    QCOMPARE(stored("General/fontString").toString(), expected);
+}
+
 } // namespace
 
 class TestSettingsStore : public QObject
@@ -525,14 +547,9 @@ private slots:
     {
         QFETCH(QString, storedFont);
         QFETCH(bool, kept);
-        QSettings().setValue(QStringLiteral("General/fontString"), storedFont);
-        const QString expected = kept ? storedFont : QFont().toString();
-
-        MainWindow w;
-        QCOMPARE(WindowProbe(w).font().toString(), expected);
-        QCOMPARE(QApplication::font().toString(), expected);
-        QVERIFY(quit(w));
-        QCOMPARE(stored("General/fontString").toString(), expected);
+        // A large font the dialog offers makes a window larger than this
+        // screen; it is kept all the same.
+        restoresFont(storedFont, kept, false);
     }
 
     void historyKeepsWhatCanBeTyped_data()
@@ -621,20 +638,7 @@ private slots:
     {
         QFETCH(QString, storedFont);
         QFETCH(bool, kept);
-        QSettings().setValue(QStringLiteral("General/fontString"), storedFont);
-        const QString expected = kept ? storedFont : QFont().toString();
-
-        {
-            MainWindow w;
-            QCOMPARE(WindowProbe(w).font().toString(), expected);
-            QCOMPARE(QApplication::font().toString(), expected);
-            verifyShownWithinTheScreen(w);
-            if (QTest::currentTestFailed())
-                return;
-            QVERIFY(quit(w));
-        }
-        rereadStoreFromDisk();
-        QCOMPARE(stored("General/fontString").toString(), expected);
+        restoresFont(storedFont, kept, true);
     }
 
     void positionOutOfSightIsCentred_data()
