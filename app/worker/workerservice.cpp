@@ -46,9 +46,9 @@ public:
                 break;
             }
             bool understood = false;
-            if (message.kind == wire::Kind::Words)
+            if (message.kind == wire::Kind::Words) {
                 understood = takeWords(message.payload);
-            else if (message.kind == wire::Kind::Search) {
+            } else if (message.kind == wire::Kind::Search) {
                 understood = search(message.payload);
                 // The search freed what it built, often millions of small
                 // lines: an idle worker gives those pages back instead of
